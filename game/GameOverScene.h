@@ -3,6 +3,7 @@
 // It borrows the score font with its own tint and scale and gives the old ones back on Leave.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/audio/Audio.h"
@@ -21,8 +22,16 @@ public:
     int Update() override;
     void Render() override;
 
+    // Result line 0, 1 or 2 as Render prints it from gameProgress: "Score: %d" (lives bonus
+    // included once Enter has run), "Combo: %d", "Time: %02d:%02d" (minutes, seconds).
+    static void FormatLine(int line, char* buffer, size_t size);
+
     float elapsed;  // seconds the scene has been updated
     Color savedTint;
     float savedScale;
     Stream music;
 };
+
+// Called with true at the end of Enter and with false at the end of Leave, when set. The game
+// leaves it null; test programs set it to follow the play from outside.
+extern void (*gameOverObserver)(bool entered);
