@@ -3,6 +3,7 @@
 // Random draws come from the App's Random in a fixed order, so equal seeds give equal bursts.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/toolkit/Rect.h"
@@ -71,6 +72,13 @@ public:
     void Start();
     void Stop(bool killParticles = false);
     int32_t LiveCount() const { return liveCount; }
+
+    // Size of a description file; bytes after it are ignored.
+    static const size_t DescriptionSize = 128;
+    // Takes the description from file data in memory (size bytes): valid becomes true and the
+    // fields of info (all but sprite) are read from it. Data shorter than a description leaves
+    // info and valid as they were and returns false.
+    bool ReadDescription(const void* data, size_t size);
 
     ParticleSystemInfo info;
     App* app;

@@ -45,4 +45,14 @@ public:
     bool mirrorX;
     bool mirrorY;
     bool anchorMirrors;
+
+protected:
+    // Texture coordinates of the pixel rectangle (x, y, w, h), unmirrored.
+    void SetTexCoords(float x, float y, float w, float h);
+    // Clears the mirror flags and mirrors again as before, after the coordinates were rebuilt.
+    void ReapplyMirror();
+
+private:
+    // Hands the quad to the batch; a sprite without Graphics draws nothing.
+    void Submit();
 };
