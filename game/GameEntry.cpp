@@ -1,0 +1,134 @@
+#include "game/GameEntry.h"
+
+#include "engine/app/App.h"
+#include "engine/app/Engine.h"
+#include "engine/app/Input.h"
+#include "engine/app/Timer.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/toolkit/Font.h"
+#include "engine/toolkit/Sprite.h"
+#include "game/BestScoreFile.h"
+#include "game/GameAssets.h"
+#include "game/GameGlobals.h"
+#include "game/GameProgress.h"
+#include "game/SceneDirector.h"
+#include "game/Snapshot.h"
+#include "platform/win32/Windows.h"
+
+namespace {
+
+const int KeyF5 = 0x74;
+const int KeyF11 = 0x7A;
+const int KeyF12 = 0x7B;
+const int IconResource = 101;
+
+// The start-up error texts, "initialisation failed!" and "error", in the GBK code page, as the
+// 8-bit message box takes them.
+const char StartupFailedText[] = "\xB3\xF5\xCA\xBC\xBB\xAF\xCA\xA7\xB0\xDC\xA3\xA1";
+const char StartupFailedCaption[] = "\xB4\xED\xCE\xF3";
+
+}  // namespace
+
+bool GameFrame() {
+    if (input->KeyPressed(KeyF5)) showFps = !showFps;
+    if (input->KeyPressed(KeyF11)) {
+        // The flag follows the request even when the device declines the switch.
+        fullscreen = !fullscreen;
+        graphics->SetFullscreen(fullscreen);
+    }
+    if (input->KeyPressed(KeyF12)) TakeSnapshot();
+    director.Update();
+    return false;
+}
+
+bool GameRender() {
+    graphics->BeginScene(screenTarget);
+    graphics->Clear(0);
+    director.Render();
+    graphics->EndScene();
+
+    graphics->BeginScene(nullptr);
+    graphics->Clear(0);
+    if (screenSprite) screenSprite->Draw(0.0f, 0.0f);
+    if (showFps && hudFont) {
+        hudFont->PrintFormatted(520.0f, 450.0f, AlignLeft, "Ver: %s  FPS: %d", VersionText,
+                                timer->Fps());
+    }
+    graphics->EndScene();
+    return false;
+}
+
+bool GameExit() {
+    if (gameProgress.score > gameProgress.bestScore) WriteBestScore(gameProgress.score);
+    return true;
+}
+
+void GameRestore() {
+    if (screenSprite) screenSprite->ReplaceTexture(graphics->TargetTexture(screenTarget));
+}
+
+int RunGame() {
+    if (!EngineStartup(true, nullptr, nullptr)) {
+        EngineShutdown();
+        return 0;
+    }
+
+    app = new App();
+    app->SetTitle(GameTitle);
+    app->SetFrameRate(FrameRate);
+    if (!app->parentWindow) {
+        app->width = ScreenWidth;
+        app->height = ScreenHeight;
+    }
+    app->runWhileInactive = true;
+    app->frameCallback = GameFrame;
+    app->renderCallback = GameRender;
+    app->exitCallback = GameExit;
+
+    if (!app->Initiate()) {
+        MessageBoxA(app->window, StartupFailedText, StartupFailedCaption, MB_OK);
+        app->Shutdown();
+        delete app;
+        app = nullptr;
+        EngineShutdown();
+        return 0;
+    }
+
+    graphics = app->graphics;
+    input = app->input;
+    timer = app->timer;
+    gameRandom = app->random;
+    loader = resourceLoader;
+
+    app->SetIcon(MAKEINTRESOURCEA(IconResource), 0, true);
+    graphics->restoreCallback = GameRestore;
+    screenTarget = graphics->CreateTarget(ScreenWidth, ScreenHeight);
+    screenSprite = new Sprite(app, graphics->TargetTexture(screenTarget), 0.0f, 0.0f,
+                              static_cast<float>(ScreenWidth), static_cast<float>(ScreenHeight));
+    hudFont = new Font(app, "data\\font\\Arial_12.fnt", false);
+
+    LoadGameAssets();
+    director.RequestScene(SceneSplash, TransitionFade, 0.6f);
+
+    app->Start();
+
+    // The current scene and transition are not left: the engine's shut-down releases whatever
+    // pictures and sounds they still hold.
+    FreeGameAssets();
+    delete hudFont;
+    hudFont = nullptr;
+    delete screenSprite;
+    screenSprite = nullptr;
+    graphics->FreeTarget(screenTarget);
+    screenTarget = nullptr;
+    app->Shutdown();
+    delete app;
+    app = nullptr;
+    graphics = nullptr;
+    input = nullptr;
+    timer = nullptr;
+    gameRandom = nullptr;
+    loader = nullptr;
+    EngineShutdown();
+    return 0;
+}

@@ -1,0 +1,117 @@
+#include "game/SceneDirector.h"
+
+#include "game/BestScoreFile.h"
+#include "game/DoorTransition.h"
+#include "game/FadeTransition.h"
+#include "game/GameOverScene.h"
+#include "game/GameProgress.h"
+#include "game/PlayScene.h"
+#include "game/Scene.h"
+#include "game/SplashScene.h"
+#include "game/TitleScene.h"
+
+SceneDirector director;
+
+namespace {
+
+// Transitions take a plain function; the director is the game-wide one.
+void SwitchDirectorScene() { director.SwitchScene(); }
+
+}  // namespace
+
+Scene* CreateGameScene(int kind) {
+    switch (kind) {
+    case SceneSplash:
+        return new SplashScene();
+    case SceneTitle:
+        return new TitleScene();
+    case ScenePlay:
+        return new PlayScene(gameProgress.level);
+    case SceneGameOver:
+        return new GameOverScene();
+    default:
+        return nullptr;
+    }
+}
+
+SceneDirector::SceneDirector()
+    : scene(nullptr), kind(SceneNone), requested(SceneNone), transition(nullptr),
+      factory(CreateGameScene) {}
+
+void SceneDirector::RequestScene(int newKind, int transitionKind, float seconds) {
+    requested = newKind;
+    delete transition;
+    transition = nullptr;
+    if (transitionKind == TransitionDoor) {
+        transition = new DoorTransition();
+    } else {
+        transition = new FadeTransition();
+    }
+    transition->Start(SwitchDirectorScene, seconds);
+}
+
+void SceneDirector::SwitchScene() {
+    if (scene) {
+        scene->Leave();
+        delete scene;
+        scene = nullptr;
+    }
+    scene = factory ? factory(requested) : nullptr;
+    if (!scene) return;
+    scene->Enter();
+    kind = requested;
+}
+
+void SceneDirector::Update() {
+    if (transition && !transition->Update()) return;
+    if (!scene) return;
+    int result = scene->Update();
+    switch (kind) {
+    case SceneSplash:
+        if (result != 0) RequestScene(SceneTitle, TransitionFade, 0.6f);
+        break;
+    case SceneTitle:
+        if (result != 0) {
+            ResetGameProgress();
+            RequestScene(ScenePlay, TransitionFade, 0.6f);
+        }
+        break;
+    case ScenePlay:
+        if (result == PlayOutOfLives) {
+            RequestScene(SceneGameOver, TransitionDoor, 0.6f);
+        } else if (result == PlayLevelCleared) {
+            gameProgress.level += 1;
+            if (gameProgress.level <= LastLevel) {
+                RequestScene(ScenePlay, TransitionDoor, 0.6f);
+            } else {
+                RequestScene(SceneGameOver, TransitionFade, 0.6f);
+            }
+        }
+        break;
+    case SceneGameOver:
+        if (result != 0) {
+            if (gameProgress.score > gameProgress.bestScore) WriteBestScore(gameProgress.score);
+            RequestScene(SceneTitle, TransitionFade, 1.0f);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void SceneDirector::Render() {
+    if (scene) scene->Render();
+    if (transition) transition->Render();
+}
+
+void SceneDirector::Clear() {
+    if (scene) {
+        scene->Leave();
+        delete scene;
+        scene = nullptr;
+    }
+    delete transition;
+    transition = nullptr;
+    kind = SceneNone;
+    requested = SceneNone;
+}

@@ -1,0 +1,96 @@
+#include "game/TitleScene.h"
+
+#include "engine/app/Input.h"
+#include "engine/app/Timer.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/toolkit/Animation.h"
+#include "engine/toolkit/Sprite.h"
+#include "game/GameGlobals.h"
+
+const float TitleScene::BlinkSeconds = 0.6f;
+
+namespace {
+
+const int KeyEscape = 0x1B;
+const int KeySpace = 0x20;
+
+// A sprite showing the whole picture at its own size.
+Sprite* WholePicture(Texture texture) {
+    return new Sprite(app, texture, 0.0f, 0.0f,
+                      static_cast<float>(graphics->TextureWidth(texture, true)),
+                      static_cast<float>(graphics->TextureHeight(texture, true)));
+}
+
+void FreeTexture(Texture& texture) {
+    graphics->FreeTexture(texture);
+    texture = nullptr;
+}
+
+template <typename T>
+void Delete(T*& object) {
+    delete object;
+    object = nullptr;
+}
+
+}  // namespace
+
+TitleScene::TitleScene()
+    : blinkTime(0.0f), pressVisible(false), backgroundTexture(nullptr), titleTexture(nullptr),
+      girlTexture(nullptr), pressTexture(nullptr), butterflyTexture(nullptr), music(0),
+      background(nullptr), title(nullptr), girl(nullptr), press(nullptr), butterfly(nullptr) {}
+
+void TitleScene::Enter() {
+    blinkTime = 0.0f;
+    pressVisible = false;
+    backgroundTexture = graphics->LoadTexture("data/image/screen.jpg", 0, false);
+    titleTexture = graphics->LoadTexture("data/image/title.png", 0, false);
+    girlTexture = graphics->LoadTexture("data/image/girl.png", 0, false);
+    pressTexture = graphics->LoadTexture("data/image/press.png", 0, false);
+    butterflyTexture = graphics->LoadTexture("data/image/butterfly.png", 0, false);
+    music = Audio::LoadStream("data/sound/title.mp3", 0);
+
+    background = WholePicture(backgroundTexture);
+    title = WholePicture(titleTexture);
+    girl = WholePicture(girlTexture);
+    press = WholePicture(pressTexture);
+    // 36 frames of 200 x 133 at 9 frames per second: one flight every 4 seconds.
+    butterfly = new Animation(app, butterflyTexture, 36, 9.0f, 0.0f, 0.0f, 200.0f, 133.0f);
+    butterfly->Play();
+
+    Audio::PlayStream(music, true, 100);
+}
+
+void TitleScene::Leave() {
+    Delete(background);
+    Delete(title);
+    Delete(girl);
+    Delete(press);
+    Delete(butterfly);
+    FreeTexture(backgroundTexture);
+    FreeTexture(titleTexture);
+    FreeTexture(girlTexture);
+    FreeTexture(pressTexture);
+    FreeTexture(butterflyTexture);
+    Audio::FreeStream(music);
+    music = 0;
+}
+
+int TitleScene::Update() {
+    float dt = timer->FrameTime();
+    butterfly->Update(dt);
+    blinkTime += dt;
+    if (blinkTime > BlinkSeconds) {
+        blinkTime = 0.0f;
+        pressVisible = !pressVisible;
+    }
+    return (input->KeyPressed(KeyEscape) || input->KeyPressed(KeySpace)) ? 1 : 0;
+}
+
+void TitleScene::Render() {
+    background->DrawStretched(0.0f, 0.0f, static_cast<float>(ScreenWidth),
+                              static_cast<float>(ScreenHeight));
+    butterfly->Draw(200.0f, 100.0f);
+    title->Draw(360.0f, 36.0f);
+    girl->Draw(29.0f, 67.0f);
+    if (pressVisible) press->Draw(410.0f, 420.0f);
+}
