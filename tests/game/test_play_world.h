@@ -1,0 +1,157 @@
+// A real game world for the tests of the flowers, the board and the scenes: the engine started,
+// an App window of 640 x 480 with its Graphics, Input, Timer and Random, the game-wide handles
+// set as the program entry sets them, and the game's assets loaded. The flower pictures are
+// replaced by a generated 100 x 100 picture so that hit boxes have a known size whatever data
+// is present. Frames are stepped by hand: the Timer's counts give each frame 0.01 s and events
+// enter through Input::PostEvent, as the window procedure delivers them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "engine/app/App.h"
+#include "engine/app/Engine.h"
+#include "engine/app/Input.h"
+#include "engine/app/Random.h"
+#include "engine/app/Timer.h"
+#include "engine/graphics/Graphics.h"
+#include "game/GameAssets.h"
+#include "game/GameGlobals.h"
+#include "game/GameProgress.h"
+
+namespace playworld {
+
+const int PictureSize = 100;
+
+// A 24-bit BMP file of a square picture in one colour.
+inline std::vector<unsigned char> SquareBmp(int size) {
+    const int row = size * 3;
+    const uint32_t pixels = static_cast<uint32_t>(row * size);
+    const uint32_t total = 54 + pixels;
+    std::vector<unsigned char> bmp(total, 0);
+    auto put32 = [&](int at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) bmp[at + i] = static_cast<unsigned char>(v >> (8 * i));
+    };
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    put32(2, total);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, static_cast<uint32_t>(size));
+    put32(22, static_cast<uint32_t>(size));
+    bmp[26] = 1;
+    bmp[28] = 24;
+    put32(34, pixels);
+    for (uint32_t i = 54; i < total; i += 3) {
+        bmp[i] = 0x40;
+        bmp[i + 1] = 0xC0;
+        bmp[i + 2] = 0xF0;
+    }
+    return bmp;
+}
+
+inline bool HaveDisplay() {
+    const char* display = std::getenv("DISPLAY");
+    return display && *display;
+}
+
+// Every test of a program that includes this header starts with it.
+#define REQUIRE_WORLD()                                               \
+    do {                                                              \
+        if (!::playworld::HaveDisplay()) GTEST_SKIP() << "no display"; \
+        ASSERT_NE(app, nullptr) << "the test window did not start";   \
+    } while (0)
+
+class World : public ::testing::Environment {
+public:
+    void SetUp() override {
+        if (!HaveDisplay()) return;
+        ASSERT_TRUE(EngineStartup(true, nullptr, nullptr));
+        app = new App();
+        app->SetTitle("Vorelin test");
+        app->width = ScreenWidth;
+        app->height = ScreenHeight;
+        app->runWhileInactive = true;
+        if (!app->Initiate()) {
+            app->Shutdown();
+            delete app;
+            app = nullptr;
+            FAIL() << "App::Initiate failed";
+        }
+        graphics = app->graphics;
+        input = app->input;
+        timer = app->timer;
+        gameRandom = app->random;
+        loader = resourceLoader;
+        LoadGameAssets();
+
+        picture = SquareBmp(PictureSize);
+        square = graphics->LoadTexture(reinterpret_cast<const char*>(picture.data()),
+                                       static_cast<uint32_t>(picture.size()), false);
+        ASSERT_NE(square, nullptr);
+        for (int i = 0; i < 5; ++i) {
+            saved[i] = flowerTextures[i];
+            flowerTextures[i] = square;
+        }
+    }
+
+    void TearDown() override {
+        if (!app) return;
+        for (int i = 0; i < 5; ++i) flowerTextures[i] = saved[i];
+        if (graphics) graphics->FreeTexture(square);
+        FreeGameAssets();
+        if (app) {
+            app->Shutdown();
+            delete app;
+        }
+        app = nullptr;
+        graphics = nullptr;
+        input = nullptr;
+        timer = nullptr;
+        gameRandom = nullptr;
+        EngineShutdown();
+    }
+
+    std::vector<unsigned char> picture;
+    Texture square = nullptr;
+    Texture saved[5] = {};
+};
+
+inline ::testing::Environment* const world = ::testing::AddGlobalTestEnvironment(new World);
+
+// The Timer reports a frame of seconds until the next call.
+inline void SetFrameTime(double seconds) {
+    if (timer->frequency <= 0) timer->frequency = 1000000;
+    timer->previousCount = timer->currentCount;
+    timer->currentCount = timer->previousCount + static_cast<int64_t>(seconds * timer->frequency);
+}
+
+// The events of a left click at (x, y) in this frame, as the window procedure posts them.
+inline void PostClick(int x, int y) {
+    input->PostEvent(MouseMove, 0, 0, 0, x, y);
+    input->PostEvent(ButtonDown, VK_LBUTTON, 0, 0, x, y);
+    input->PostEvent(ButtonUp, VK_LBUTTON, 0, 0, x, y);
+}
+
+inline void PostKey(int key) {
+    input->PostEvent(KeyDown, key, 0, 0, input->mouseX, input->mouseY);
+    input->PostEvent(KeyUp, key, 0, 0, input->mouseX, input->mouseY);
+}
+
+// A fresh game as the director starts one, with a fixed random sequence.
+inline void NewGame(uint32_t seed) {
+    gameProgress.level = 1;
+    gameProgress.lives = 5;
+    gameProgress.score = 0;
+    gameProgress.bestScore = 0;
+    gameProgress.maxCombo = 0;
+    gameProgress.playTime = 0.0f;
+    gameRandom->seed = seed;
+    input->ClearFrame();
+    SetFrameTime(0.01);
+}
+
+}  // namespace playworld
