@@ -16,8 +16,6 @@
 #include "game/GameGlobals.h"
 #include "game/GameProgress.h"
 
-void (*boardObserver)(const Board& board) = nullptr;
-
 const float Board::ComboWindow = 2.6f;
 const float Board::CueDelay = 0.6f;
 const float Board::FlashTime = 0.2f;
@@ -258,7 +256,6 @@ int Board::Update() {
         }
     }
 
-    if (boardObserver) boardObserver(*this);
     return result;
 }
 

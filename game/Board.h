@@ -84,7 +84,3 @@ public:
     Sprite* sparkSprite;
     ParticleSystem* boom;
 };
-
-// Called at the end of every Board::Update when set. The game leaves it null; test programs set
-// it to follow the play from outside.
-extern void (*boardObserver)(const Board& board);

@@ -9,8 +9,6 @@
 #include "game/GameGlobals.h"
 #include "game/GameProgress.h"
 
-void (*gameOverObserver)(bool entered) = nullptr;
-
 namespace {
 
 const int KeyEscape = 0x1B;
@@ -33,7 +31,6 @@ void GameOverScene::Enter() {
     usrFont->SetScale(ResultScale);
     music = Audio::LoadStream("data/sound/gameover.mp3", 0);
     Audio::PlayStream(music, false, 100);
-    if (gameOverObserver) gameOverObserver(true);
 }
 
 void GameOverScene::Leave() {
@@ -41,7 +38,6 @@ void GameOverScene::Leave() {
     usrFont->SetScale(savedScale);
     Audio::FreeStream(music);
     music = 0;
-    if (gameOverObserver) gameOverObserver(false);
 }
 
 int GameOverScene::Update() {

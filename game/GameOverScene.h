@@ -31,7 +31,3 @@ public:
     float savedScale;
     Stream music;
 };
-
-// Called with true at the end of Enter and with false at the end of Leave, when set. The game
-// leaves it null; test programs set it to follow the play from outside.
-extern void (*gameOverObserver)(bool entered);
