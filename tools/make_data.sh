@@ -32,3 +32,4 @@ bash tools/fontbake/make_fonts.sh "$build/fontbake" data/font
 "$python" tools/particles/make_boom.py data/particle/boom.psi
 
 # Pictures and icon.
+"$python" tools/pictures/make_pictures.py
