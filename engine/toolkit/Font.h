@@ -65,7 +65,7 @@ public:
 
     // The pieces of the file reader, kept apart so that each can be checked on its own.
     // The longest line the format allows, and the line buffer that holds it.
-    static const size_t LineCapacity = 256;
+    static constexpr size_t LineCapacity = 256;
     // Copies the line at *cursor (up to LF, CR or NUL) into line and moves *cursor past the line
     // ends that follow. A line that does not fit capacity comes back empty (so it is ignored).
     // False at the terminating NUL.

@@ -162,6 +162,12 @@ void ParticleSystem::Update(float dt) {
     previousLocation = location;
 }
 
+uint32_t ParticleSystem::ParticleColor(const FloatColor& color, bool keepSpriteColor, uint32_t spriteColor) {
+    if (keepSpriteColor) return (ChannelByte(color.a) << 24) | (spriteColor & 0x00FFFFFFu);
+    return (ChannelByte(color.a) << 24) | (ChannelByte(color.r) << 16) | (ChannelByte(color.g) << 8) |
+           ChannelByte(color.b);
+}
+
 void ParticleSystem::Draw() {
     Sprite* sprite = info.sprite;
     if (sprite == nullptr) return;
@@ -169,14 +175,7 @@ void ParticleSystem::Draw() {
     const bool alphaOnly = info.startColor.r < 0.0f;
     for (int32_t i = 0; i < liveCount; ++i) {
         const Particle& p = particles[i];
-        Color color;
-        if (alphaOnly) {
-            color = (ChannelByte(p.color.a) << 24) | (own & 0x00FFFFFFu);
-        } else {
-            color = (ChannelByte(p.color.a) << 24) | (ChannelByte(p.color.r) << 16) |
-                    (ChannelByte(p.color.g) << 8) | ChannelByte(p.color.b);
-        }
-        sprite->SetVertexColor(color, -1);
+        sprite->SetVertexColor(ParticleColor(p.color, alphaOnly, own), -1);
         sprite->DrawTransformed(p.position.x * scale + offsetX, p.position.y * scale + offsetY,
                                 p.spin * p.age, p.size * scale, 0.0f);
     }

@@ -59,7 +59,7 @@ struct Particle {
 
 class ParticleSystem {
 public:
-    static const int32_t MaxParticles = 500;
+    static constexpr int32_t MaxParticles = 500;
 
     // A file that is missing or shorter than 128 bytes leaves the system stopped for good.
     ParticleSystem(App* app, const char* fileName, Sprite* sprite);
@@ -74,11 +74,15 @@ public:
     int32_t LiveCount() const { return liveCount; }
 
     // Size of a description file; bytes after it are ignored.
-    static const size_t DescriptionSize = 128;
+    static constexpr size_t DescriptionSize = 128;
     // Takes the description from file data in memory (size bytes): valid becomes true and the
     // fields of info (all but sprite) are read from it. Data shorter than a description leaves
     // info and valid as they were and returns false.
     bool ReadDescription(const void* data, size_t size);
+    // The packed colour a particle is drawn with: with keepSpriteColor only the alpha comes from
+    // the particle and red, green and blue from spriteColor. Channels outside 0..1 are held at
+    // the nearest end (NaN at 0).
+    static uint32_t ParticleColor(const FloatColor& color, bool keepSpriteColor, uint32_t spriteColor);
 
     ParticleSystemInfo info;
     App* app;

@@ -1,0 +1,122 @@
+#include "ToolkitTestApp.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <utility>
+
+#include "engine/app/App.h"
+#include "engine/app/Engine.h"
+#include "engine/graphics/Graphics.h"
+
+namespace {
+
+App* theApp = nullptr;
+std::map<std::pair<int, int>, Texture> textures;
+
+std::filesystem::path ScratchFolder() {
+    static std::filesystem::path folder = [] {
+        std::filesystem::path p = std::filesystem::temp_directory_path() /
+                                  ("vorelin-toolkit-" + std::to_string(getpid()));
+        std::filesystem::create_directories(p);
+        return p;
+    }();
+    return folder;
+}
+
+class AppEnvironment : public ::testing::Environment {
+public:
+    void TearDown() override {
+        if (theApp != nullptr) {
+            for (auto& entry : textures) theApp->graphics->FreeTexture(entry.second);
+            textures.clear();
+            theApp->Shutdown();
+            delete theApp;
+            theApp = nullptr;
+            EngineShutdown();
+        }
+        std::error_code ignored;
+        std::filesystem::remove_all(ScratchFolder(), ignored);
+    }
+};
+
+const ::testing::Environment* const environment =
+    ::testing::AddGlobalTestEnvironment(new AppEnvironment);
+
+void PutLE(std::string& s, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) s.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+}  // namespace
+
+App* TestApp() {
+    if (theApp == nullptr) {
+        if (!EngineStartup(false, nullptr, nullptr)) return nullptr;
+        theApp = new App();
+        theApp->width = 640;
+        theApp->height = 480;
+        theApp->runWhileInactive = true;
+        if (!theApp->Initiate() || theApp->graphics == nullptr || theApp->random == nullptr) {
+            ADD_FAILURE() << "the test App could not be initiated";
+        }
+    }
+    return theApp;
+}
+
+std::string ScratchPath(const std::string& name) {
+    return (ScratchFolder() / name).string();
+}
+
+void WriteScratchFile(const std::string& name, const std::string& bytes) {
+    std::ofstream out(ScratchPath(name), std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string WriteScratchBmp(const std::string& name, int width, int height) {
+    const int rowBytes = (width * 3 + 3) & ~3;
+    std::string bmp;
+    bmp += "BM";
+    PutLE(bmp, 54 + rowBytes * height, 4);
+    PutLE(bmp, 0, 4);
+    PutLE(bmp, 54, 4);
+    PutLE(bmp, 40, 4);
+    PutLE(bmp, static_cast<uint32_t>(width), 4);
+    PutLE(bmp, static_cast<uint32_t>(height), 4);
+    PutLE(bmp, 1, 2);
+    PutLE(bmp, 24, 2);
+    PutLE(bmp, 0, 4);
+    PutLE(bmp, rowBytes * height, 4);
+    PutLE(bmp, 2835, 4);
+    PutLE(bmp, 2835, 4);
+    PutLE(bmp, 0, 4);
+    PutLE(bmp, 0, 4);
+    bmp.append(static_cast<size_t>(rowBytes * height), '\x80');
+    WriteScratchFile(name, bmp);
+    return ScratchPath(name);
+}
+
+Texture TestTexture(int width, int height) {
+    auto key = std::make_pair(width, height);
+    auto found = textures.find(key);
+    if (found != textures.end()) return found->second;
+    App* app = TestApp();
+    const std::string name = "picture-" + std::to_string(width) + "x" + std::to_string(height) + ".bmp";
+    Texture t = app->graphics->LoadTexture(WriteScratchBmp(name, width, height).c_str(), 0, false);
+    if (t == nullptr) {
+        ADD_FAILURE() << "could not load a " << width << " x " << height << " picture";
+        return nullptr;
+    }
+    textures[key] = t;
+    return t;
+}
+
+ScopedScene::ScopedScene() : open(TestApp()->graphics->BeginScene(nullptr)) {
+    EXPECT_TRUE(open) << "no scene could be opened";
+}
+
+ScopedScene::~ScopedScene() {
+    if (open) TestApp()->graphics->EndScene();
+}
