@@ -1,0 +1,213 @@
+// The OpenGL objects behind the Direct3D 8 interfaces. For the files of platform/d3d8 only.
+//
+// Every interface object is one of the classes below; the interface's member functions cast
+// `this` to it. Objects made by a device keep a reference to the device, and every OpenGL call
+// runs with the device's context current (DeviceGL::MakeCurrent).
+//
+// Picture layout: every colour buffer and texture keeps its top row first in memory, so images,
+// render targets and the back buffer share one orientation; the shader turns Direct3D's
+// clip space (y up, z 0..1, pixel centres on whole coordinates) into OpenGL's by flipping y,
+// moving half a pixel and mapping z to -1..1.
+#pragma once
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/d3d8/D3D8.h"
+#include "platform/d3d8/D3D8Testing.h"
+
+class DeviceGL;
+
+#ifdef NDEBUG
+#define D3D8_CHECK_GL() ((void)0)
+#else
+// Debug builds stop at the first OpenGL error with the place that caused it.
+void D3D8_CheckGl(const char* file, int line);
+#define D3D8_CHECK_GL() D3D8_CheckGl(__FILE__, __LINE__)
+#endif
+
+class Direct3DGL : public IDirect3D8 {
+public:
+    ULONG refs = 1;
+    std::vector<D3DDISPLAYMODE> modes;
+};
+
+// What a device-made object shares: its reference count and its device.
+struct ResourceGL {
+    ULONG refs = 1;
+    DeviceGL* device = nullptr;
+    D3DPOOL pool = D3DPOOL_MANAGED;
+};
+
+class TextureGL;
+
+enum class SurfaceKind { TextureLevel, DepthStencil, BackBuffer, AutoDepth };
+
+class SurfaceGL : public IDirect3DSurface8 {
+public:
+    SurfaceKind kind = SurfaceKind::DepthStencil;
+    // Depth surfaces and the two surfaces of the device's own: references held by callers. A
+    // texture level forwards its count to its texture.
+    ULONG refs = 1;
+    DeviceGL* device = nullptr;
+    TextureGL* container = nullptr;
+    UINT level = 0;
+    UINT width = 0;
+    UINT height = 0;
+    D3DFORMAT format = D3DFMT_UNKNOWN;
+    GLuint renderbuffer = 0;  // depth surfaces and the back buffer
+    // The memory handed out by LockRect, in the surface's format, and the locked rectangle.
+    std::vector<uint8_t> lockBuffer;
+    RECT lockRect = {0, 0, 0, 0};
+    bool locked = false;
+    bool lockReadOnly = false;
+};
+
+class TextureGL : public IDirect3DTexture8 {
+public:
+    ResourceGL resource;
+    DWORD usage = 0;
+    D3DFORMAT format = D3DFMT_UNKNOWN;
+    UINT width = 0;
+    UINT height = 0;
+    GLuint name = 0;
+    // One surface per level, made when the texture is.
+    std::vector<SurfaceGL*> levels;
+    // The sampler states last given to the OpenGL texture, so they are set only on change.
+    GLint minFilter = -1;
+    GLint magFilter = -1;
+    GLint wrapS = -1;
+    GLint wrapT = -1;
+};
+
+class VertexBufferGL : public IDirect3DVertexBuffer8 {
+public:
+    ResourceGL resource;
+    std::vector<uint8_t> data;
+    GLuint name = 0;
+    // Bytes from the start that OpenGL holds as written since the last unlock.
+    size_t uploadedEnd = 0;
+    int lockCount = 0;
+};
+
+class IndexBufferGL : public IDirect3DIndexBuffer8 {
+public:
+    ResourceGL resource;
+    std::vector<uint8_t> data;
+    D3DFORMAT format = D3DFMT_INDEX16;
+    GLuint name = 0;
+    bool dirty = true;
+    int lockCount = 0;
+};
+
+enum class DeviceState { Operational, Lost, NotReset };
+
+class DeviceGL : public IDirect3DDevice8 {
+public:
+    ULONG refs = 1;
+    Direct3DGL* direct3d = nullptr;
+    HWND hwnd = nullptr;
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    D3DPRESENT_PARAMETERS parameters = {};
+    GLint maxTextureSize = 2048;
+
+    DeviceState state = DeviceState::Operational;
+    int forcedLostTests = 0;
+    bool forcedLoss = false;
+    bool hadFocus = false;
+
+    // The device's own colour and depth buffers and the framebuffers that show them.
+    SurfaceGL backBuffer;
+    SurfaceGL autoDepth;
+    GLuint drawFramebuffer = 0;  // what drawing goes into; its attachments follow SetRenderTarget
+    GLuint readFramebuffer = 0;  // used to read or present a colour buffer
+
+    // Objects of D3DPOOL_DEFAULT still alive; Reset refuses while any exist.
+    int defaultPoolObjects = 0;
+
+    // What is set on the device. These hold no reference (which would keep the device alive
+    // through its own objects); an object that is destroyed takes itself off the device instead,
+    // a render target putting the back buffer back in its place.
+    SurfaceGL* renderTarget = nullptr;
+    SurfaceGL* depthStencil = nullptr;
+    TextureGL* stageTexture = nullptr;
+    VertexBufferGL* stream = nullptr;
+    UINT streamStride = 0;
+    IndexBufferGL* indices = nullptr;
+    UINT baseVertexIndex = 0;
+    DWORD fvf = 0;
+    bool inScene = false;
+
+    DWORD renderStates[256] = {};
+    DWORD stageStates[32] = {};
+    D3DMATRIX world = {};
+    D3DMATRIX view = {};
+    D3DMATRIX projection = {};
+
+    // OpenGL objects of the fixed-function stand-in.
+    GLuint program = 0;
+    GLuint vertexArray = 0;
+    GLuint whiteTexture = 0;
+    GLint uMatrix = -1;
+    GLint uHalfPixel = -1;
+    GLint uColorOp = -1;
+    GLint uColorArgs = -1;
+    GLint uAlphaOp = -1;
+    GLint uAlphaArgs = -1;
+    GLint uAlphaTest = -1;
+    GLint uAlphaRef = -1;
+
+    // Shadows of OpenGL state, so that each draw sets only what changed.
+    bool matrixDirty = true;
+    bool shaderStateDirty = true;
+    bool pipelineDirty = true;
+    UINT viewportWidth = 0;
+    UINT viewportHeight = 0;
+    bool viewportDirty = true;
+    GLuint boundTexture = 0xffffffff;
+    GLuint boundArrayBuffer = 0xffffffff;
+    GLuint boundElementBuffer = 0xffffffff;
+    GLuint attribBuffer = 0xffffffff;
+    UINT attribStride = 0;
+    bool blendOn = false;
+    GLenum srcFactor = 0;
+    GLenum destFactor = 0;
+    bool depthTestOn = false;
+    GLenum depthCompare = 0;
+    bool depthWrites = true;
+    int cullSetting = -1;
+    // The client mapping last handed to the window layer.
+    float mappingScale = 1.0f;
+    float mappingX = 0.0f;
+    float mappingY = 0.0f;
+
+    D3D8Counters counters = {};
+    D3D8Counters lastFrame = {};
+
+    void MakeCurrent();
+    bool CreateSwapBuffers();
+    void DestroySwapBuffers();
+    void SetDefaultStates();
+    void AttachTarget();
+    void ApplyDrawState();
+    void BindTexture2D(GLuint name);
+    void BindArrayBuffer(GLuint name);
+    void UpdateLoss();
+    void Destroy();
+};
+
+inline DeviceGL* Impl(IDirect3DDevice8* d) { return static_cast<DeviceGL*>(d); }
+inline TextureGL* Impl(IDirect3DTexture8* t) { return static_cast<TextureGL*>(t); }
+inline SurfaceGL* Impl(IDirect3DSurface8* s) { return static_cast<SurfaceGL*>(s); }
+inline VertexBufferGL* Impl(IDirect3DVertexBuffer8* b) { return static_cast<VertexBufferGL*>(b); }
+inline IndexBufferGL* Impl(IDirect3DIndexBuffer8* b) { return static_cast<IndexBufferGL*>(b); }
+inline Direct3DGL* Impl(IDirect3D8* d) { return static_cast<Direct3DGL*>(d); }
+
+// Uploads a rectangle of pixels in a Direct3D format into level `level` of the bound 2D
+// texture, converting them to 32-bit BGRA first where the format needs it.
+void D3D8_UploadRect(D3DFORMAT format, const uint8_t* pixels, UINT pitch, UINT x, UINT y, UINT width, UINT height,
+                     UINT level, UINT levelWidth, UINT levelHeight);

@@ -1,0 +1,367 @@
+// Textures from image files in memory, empty textures, and BMP files of surfaces. The common
+// image formats are decoded by stb_image; DDS files are read here, and keep their own pixel
+// format unless 32-bit ARGB is asked for.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "platform/d3d8/PixelFormats.h"
+#include "platform/d3dx8/D3DX8.h"
+#include "platform/win32/Win32Internal.h"
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_NO_STDIO
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#define STBI_ONLY_BMP
+#define STBI_ONLY_TGA
+#define STBI_ONLY_GIF
+#define STBI_MAX_DIMENSIONS 8192
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#endif
+#include <stb/stb_image.h>
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+namespace {
+
+// Images above this size in either direction are refused before they are decoded.
+const uint32_t MaxImageSize = 8192;
+
+uint32_t Read32(const uint8_t* p) {
+    return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
+}
+
+uint32_t NextPowerOfTwo(uint32_t v) {
+    uint32_t p = 1;
+    while (p < v && p < (1u << 30))
+        p <<= 1;
+    return p;
+}
+
+uint32_t Max1(uint32_t v) { return v > 0 ? v : 1; }
+
+// A DDS file: its format, size, mip levels and where level 0 starts.
+struct DdsImage {
+    D3DFORMAT format = D3DFMT_UNKNOWN;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t levels = 1;
+    const uint8_t* pixels = nullptr;
+    size_t available = 0;  // bytes from pixels to the end of the data
+};
+
+D3DFORMAT DdsFormat(const uint8_t* pf) {
+    uint32_t flags = Read32(pf + 4), fourCC = Read32(pf + 8), bits = Read32(pf + 12);
+    uint32_t r = Read32(pf + 16), g = Read32(pf + 20), b = Read32(pf + 24), a = Read32(pf + 28);
+    if (!(flags & 0x1))  // no alpha pixels: the alpha mask means nothing
+        a = 0;
+    if (flags & 0x4) {
+        switch (fourCC) {
+        case MAKEFOURCC('D', 'X', 'T', '1'): return D3DFMT_DXT1;
+        case MAKEFOURCC('D', 'X', 'T', '2'): return D3DFMT_DXT2;
+        case MAKEFOURCC('D', 'X', 'T', '3'): return D3DFMT_DXT3;
+        case MAKEFOURCC('D', 'X', 'T', '4'): return D3DFMT_DXT4;
+        case MAKEFOURCC('D', 'X', 'T', '5'): return D3DFMT_DXT5;
+        default: return D3DFMT_UNKNOWN;
+        }
+    }
+    if (flags & 0x40) {
+        if (bits == 32 && r == 0xff0000 && g == 0xff00 && b == 0xff)
+            return a == 0xff000000u ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
+        if (bits == 24 && r == 0xff0000 && g == 0xff00 && b == 0xff)
+            return D3DFMT_R8G8B8;
+        if (bits == 16 && r == 0xf800 && g == 0x7e0 && b == 0x1f)
+            return D3DFMT_R5G6B5;
+        if (bits == 16 && r == 0x7c00 && g == 0x3e0 && b == 0x1f)
+            return a == 0x8000 ? D3DFMT_A1R5G5B5 : D3DFMT_X1R5G5B5;
+        if (bits == 16 && r == 0xf00 && g == 0xf0 && b == 0xf)
+            return a == 0xf000 ? D3DFMT_A4R4G4B4 : D3DFMT_X4R4G4B4;
+        return D3DFMT_UNKNOWN;
+    }
+    if ((flags & 0x20000) && bits == 8)
+        return D3DFMT_L8;
+    if ((flags & 0x2) && bits == 8)
+        return D3DFMT_A8;
+    return D3DFMT_UNKNOWN;
+}
+
+size_t LevelBytes(D3DFORMAT format, uint32_t w, uint32_t h) {
+    return (size_t)PixelFormat_Pitch(format, w) * PixelFormat_Rows(format, h);
+}
+
+// False when the header is not a DDS header this reader knows or the data is too short for
+// the levels it announces (those beyond the data are dropped; level 0 must be complete).
+bool ParseDds(const uint8_t* data, size_t size, DdsImage* out) {
+    if (size < 128 || std::memcmp(data, "DDS ", 4) != 0 || Read32(data + 4) != 124 || Read32(data + 76) != 32)
+        return false;
+    out->height = Read32(data + 12);
+    out->width = Read32(data + 16);
+    uint32_t flags = Read32(data + 8);
+    uint32_t mips = (flags & 0x20000) ? Read32(data + 28) : 1;
+    out->format = DdsFormat(data + 76);
+    if (out->format == D3DFMT_UNKNOWN || out->width == 0 || out->height == 0 || out->width > MaxImageSize ||
+        out->height > MaxImageSize)
+        return false;
+    out->pixels = data + 128;
+    out->available = size - 128;
+    size_t used = 0;
+    uint32_t levels = 0;
+    for (uint32_t w = out->width, h = out->height; levels < std::max(mips, 1u) && levels < 16;
+         w = Max1(w / 2), h = Max1(h / 2)) {
+        size_t bytes = LevelBytes(out->format, w, h);
+        if (used + bytes > out->available)
+            break;
+        used += bytes;
+        levels++;
+        if (w == 1 && h == 1)
+            break;
+    }
+    if (levels == 0)
+        return false;
+    out->levels = levels;
+    return true;
+}
+
+D3DXIMAGE_FILEFORMAT FileFormat(const uint8_t* data, size_t size) {
+    if (size >= 8 && std::memcmp(data, "\x89PNG", 4) == 0)
+        return D3DXIFF_PNG;
+    if (size >= 2 && data[0] == 0xff && data[1] == 0xd8)
+        return D3DXIFF_JPG;
+    if (size >= 2 && data[0] == 'B' && data[1] == 'M')
+        return D3DXIFF_BMP;
+    if (size >= 4 && std::memcmp(data, "DDS ", 4) == 0)
+        return D3DXIFF_DDS;
+    return D3DXIFF_TGA;  // also GIF: there is no value of its own
+}
+
+// Writes one level of pixels (rows `pitch` bytes apart) into level `level` of the texture.
+HRESULT FillLevel(IDirect3DTexture8* texture, UINT level, const uint8_t* pixels, size_t pitch, size_t rows) {
+    D3DLOCKED_RECT locked;
+    if (FAILED(texture->LockRect(level, &locked, nullptr, 0)))
+        return D3DERR_INVALIDCALL;
+    uint8_t* dst = static_cast<uint8_t*>(locked.pBits);
+    size_t copy = std::min(pitch, (size_t)locked.Pitch);
+    for (size_t y = 0; y < rows; y++)
+        std::memcpy(dst + y * (size_t)locked.Pitch, pixels + y * pitch, copy);
+    texture->UnlockRect(level);
+    return D3D_OK;
+}
+
+// A DDS file in its own format: each level copied into the top-left of the texture's level, the
+// rest transparent black.
+HRESULT FillOwnFormat(IDirect3DTexture8* texture, const DdsImage& dds, UINT levels) {
+    uint32_t bytes = 4, block = 1;
+    PixelFormat_Layout(dds.format, &bytes, &block);
+    const uint8_t* src = dds.pixels;
+    for (UINT level = 0; level < levels; level++) {
+        D3DSURFACE_DESC desc;
+        texture->GetLevelDesc(level, &desc);
+        uint32_t iw = Max1(dds.width >> level), ih = Max1(dds.height >> level);
+        size_t srcPitch = PixelFormat_Pitch(dds.format, iw), srcRows = PixelFormat_Rows(dds.format, ih);
+        size_t dstPitch = PixelFormat_Pitch(dds.format, desc.Width), dstRows = PixelFormat_Rows(dds.format, desc.Height);
+        std::vector<uint8_t> padded(dstPitch * dstRows, 0);
+        if (dds.format == D3DFMT_DXT1) {
+            // An all-zero DXT1 block is opaque black; this one is transparent.
+            for (size_t i = 0; i + 8 <= padded.size(); i += 8)
+                std::memset(&padded[i + 4], 0xff, 4);
+        }
+        for (size_t y = 0; y < std::min(srcRows, dstRows); y++)
+            std::memcpy(&padded[y * dstPitch], src + y * srcPitch, std::min(srcPitch, dstPitch));
+        src += srcPitch * srcRows;
+        if (FAILED(FillLevel(texture, level, padded.data(), dstPitch, dstRows)))
+            return D3DERR_INVALIDCALL;
+    }
+    return D3D_OK;
+}
+
+// Decoded 32-bit ARGB pixels placed in the top-left of each level; lower levels are box-filtered
+// halves of the one above.
+HRESULT FillArgb(IDirect3DTexture8* texture, const std::vector<uint32_t>& image, uint32_t iw, uint32_t ih,
+                 UINT levels) {
+    D3DSURFACE_DESC desc;
+    texture->GetLevelDesc(0, &desc);
+    uint32_t w = desc.Width, h = desc.Height;
+    std::vector<uint32_t> level((size_t)w * h, 0);
+    for (uint32_t y = 0; y < std::min(ih, h); y++)
+        std::memcpy(&level[(size_t)y * w], &image[(size_t)y * iw], std::min(iw, w) * 4);
+    for (UINT i = 0; i < levels; i++) {
+        if (FAILED(FillLevel(texture, i, reinterpret_cast<const uint8_t*>(level.data()), (size_t)w * 4, h)))
+            return D3DERR_INVALIDCALL;
+        if (i + 1 == levels)
+            break;
+        uint32_t nw = Max1(w / 2), nh = Max1(h / 2);
+        std::vector<uint32_t> next((size_t)nw * nh);
+        for (uint32_t y = 0; y < nh; y++) {
+            for (uint32_t x = 0; x < nw; x++) {
+                uint32_t x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+                uint32_t y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+                uint32_t p[4] = {level[(size_t)y0 * w + x0], level[(size_t)y0 * w + x1], level[(size_t)y1 * w + x0],
+                                 level[(size_t)y1 * w + x1]};
+                uint32_t out = 0;
+                for (int shift = 0; shift < 32; shift += 8) {
+                    uint32_t sum = 0;
+                    for (uint32_t v : p)
+                        sum += (v >> shift) & 255;
+                    out |= ((sum + 2) / 4) << shift;
+                }
+                next[(size_t)y * nw + x] = out;
+            }
+        }
+        level.swap(next);
+        w = nw;
+        h = nh;
+    }
+    return D3D_OK;
+}
+
+UINT ChainLength(uint32_t w, uint32_t h) {
+    UINT n = 1;
+    while (w > 1 || h > 1) {
+        w = Max1(w / 2);
+        h = Max1(h / 2);
+        n++;
+    }
+    return n;
+}
+
+}  // namespace
+
+HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8* device, const void* srcData, UINT srcDataSize,
+                                            UINT width, UINT height, UINT mipLevels, DWORD usage,
+                                            D3DFORMAT format, D3DPOOL pool, DWORD filter, DWORD mipFilter,
+                                            D3DCOLOR colorKey, D3DXIMAGE_INFO* srcInfo, PALETTEENTRY* palette,
+                                            IDirect3DTexture8** texture) {
+    (void)mipFilter;
+    if (texture)
+        *texture = nullptr;
+    if (!device || !srcData || srcDataSize == 0 || !texture || palette)
+        return D3DERR_INVALIDCALL;
+    if (filter != D3DX_DEFAULT && (filter & 0xff) != D3DX_FILTER_NONE)
+        return D3DERR_INVALIDCALL;
+    if (format != D3DFMT_UNKNOWN && format != D3DFMT_A8R8G8B8 && format != D3DFMT_X8R8G8B8)
+        return D3DERR_INVALIDCALL;
+    const uint8_t* data = static_cast<const uint8_t*>(srcData);
+    D3DXIMAGE_INFO info = D3DXIMAGE_INFO();
+    info.Depth = 1;
+    info.MipLevels = 1;
+    info.ResourceType = D3DRTYPE_TEXTURE;
+    info.ImageFileFormat = FileFormat(data, srcDataSize);
+
+    DdsImage dds;
+    bool isDds = info.ImageFileFormat == D3DXIFF_DDS;
+    std::vector<uint32_t> argb;
+    if (isDds) {
+        if (!ParseDds(data, srcDataSize, &dds))
+            return D3DXERR_INVALIDDATA;
+        info.Width = dds.width;
+        info.Height = dds.height;
+        info.MipLevels = dds.levels;
+        info.Format = dds.format;
+        if (format != D3DFMT_UNKNOWN) {
+            argb.resize((size_t)dds.width * dds.height);
+            PixelFormat_ToArgb(dds.format, dds.pixels, PixelFormat_Pitch(dds.format, dds.width), dds.width,
+                               dds.height, argb.data(), dds.width);
+        }
+    } else {
+        int w = 0, h = 0, channels = 0;
+        if (!stbi_info_from_memory(data, (int)srcDataSize, &w, &h, &channels) || w <= 0 || h <= 0 ||
+            (uint32_t)w > MaxImageSize || (uint32_t)h > MaxImageSize)
+            return D3DXERR_INVALIDDATA;
+        stbi_uc* pixels = stbi_load_from_memory(data, (int)srcDataSize, &w, &h, &channels, 4);
+        if (!pixels)
+            return D3DXERR_INVALIDDATA;
+        info.Width = (UINT)w;
+        info.Height = (UINT)h;
+        info.Format = (channels == 2 || channels == 4) ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
+        argb.resize((size_t)w * h);
+        for (size_t i = 0; i < argb.size(); i++) {
+            const stbi_uc* p = pixels + 4 * i;
+            argb[i] = ((uint32_t)p[3] << 24) | ((uint32_t)p[0] << 16) | ((uint32_t)p[1] << 8) | p[2];
+        }
+        stbi_image_free(pixels);
+        if (format == D3DFMT_UNKNOWN)
+            format = D3DFMT_A8R8G8B8;
+    }
+    if (colorKey != 0)
+        for (uint32_t& p : argb)
+            if (p == colorKey)
+                p = 0;
+
+    bool ownFormat = isDds && format == D3DFMT_UNKNOWN;
+    D3DFORMAT textureFormat = ownFormat ? dds.format : format;
+    uint32_t tw = NextPowerOfTwo((width == 0 || width == D3DX_DEFAULT) ? info.Width : width);
+    uint32_t th = NextPowerOfTwo((height == 0 || height == D3DX_DEFAULT) ? info.Height : height);
+    UINT levels = (mipLevels == 0 || mipLevels == D3DX_DEFAULT) ? ChainLength(tw, th) : mipLevels;
+    levels = std::min(levels, ChainLength(tw, th));
+    if (ownFormat)
+        levels = std::min<UINT>(levels, dds.levels);
+
+    IDirect3DTexture8* created = nullptr;
+    HRESULT result = device->CreateTexture(tw, th, levels, usage, textureFormat, pool, &created);
+    if (FAILED(result))
+        return result;
+    result = ownFormat ? FillOwnFormat(created, dds, levels) : FillArgb(created, argb, info.Width, info.Height, levels);
+    if (FAILED(result)) {
+        created->Release();
+        return result;
+    }
+    if (srcInfo)
+        *srcInfo = info;
+    *texture = created;
+    return D3D_OK;
+}
+
+HRESULT D3DXCreateTexture(IDirect3DDevice8* device, UINT width, UINT height, UINT mipLevels, DWORD usage,
+                          D3DFORMAT format, D3DPOOL pool, IDirect3DTexture8** texture) {
+    if (texture)
+        *texture = nullptr;
+    if (!device || !texture || width == 0 || height == 0 || width > (1u << 16) || height > (1u << 16))
+        return D3DERR_INVALIDCALL;
+    if (format == D3DFMT_UNKNOWN)
+        format = D3DFMT_A8R8G8B8;
+    uint32_t tw = NextPowerOfTwo(width), th = NextPowerOfTwo(height);
+    UINT levels = (mipLevels == 0 || mipLevels == D3DX_DEFAULT) ? ChainLength(tw, th) : mipLevels;
+    return device->CreateTexture(tw, th, levels, usage, format, pool, texture);
+}
+
+HRESULT D3DXSaveSurfaceToFileA(const char* destFile, D3DXIMAGE_FILEFORMAT destFormat, IDirect3DSurface8* srcSurface,
+                               const PALETTEENTRY* srcPalette, const RECT* srcRect) {
+    if (!destFile || !srcSurface || srcPalette || destFormat != D3DXIFF_BMP)
+        return D3DERR_INVALIDCALL;
+    D3DSURFACE_DESC desc;
+    if (FAILED(srcSurface->GetDesc(&desc)))
+        return D3DERR_INVALIDCALL;
+    D3DLOCKED_RECT locked;
+    if (FAILED(srcSurface->LockRect(&locked, srcRect, D3DLOCK_READONLY)))
+        return D3DERR_INVALIDCALL;
+    uint32_t w = srcRect ? (uint32_t)(srcRect->right - srcRect->left) : desc.Width;
+    uint32_t h = srcRect ? (uint32_t)(srcRect->bottom - srcRect->top) : desc.Height;
+    std::vector<uint32_t> argb((size_t)w * h);
+    bool converted = PixelFormat_ToArgb(desc.Format, static_cast<const uint8_t*>(locked.pBits), (uint32_t)locked.Pitch,
+                                        w, h, argb.data(), w);
+    srcSurface->UnlockRect();
+    if (!converted)
+        return D3DERR_INVALIDCALL;
+    std::vector<uint8_t> rgb((size_t)w * h * 3);
+    for (size_t i = 0; i < argb.size(); i++) {
+        rgb[3 * i] = (uint8_t)(argb[i] >> 16);
+        rgb[3 * i + 1] = (uint8_t)(argb[i] >> 8);
+        rgb[3 * i + 2] = (uint8_t)argb[i];
+    }
+    // File names come as the Windows calls take them, with either separator.
+    char path[4096];
+    if (!Win32_ToPosixPath(destFile, path, sizeof(path)))
+        return D3DERR_INVALIDCALL;
+    if (!stbi_write_bmp(path, (int)w, (int)h, 3, rgb.data()))
+        return E_FAIL;
+    return D3D_OK;
+}
