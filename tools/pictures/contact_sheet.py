@@ -28,7 +28,7 @@ def font(path, size):
 
 
 KLEE = "/usr/share/fonts/truetype/klee/KleeOne-SemiBold.ttf"
-BRUSHF = "/usr/share/fonts/truetype/kouzan-mouhitsu/KouzanBrushFontGyousyo.ttf"
+BRUSHF = "/usr/share/fonts/truetype/kouzan-mouhitsu/kouzan-mouhitsu.ttf"
 BOLD = "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf"
 
 

@@ -98,9 +98,10 @@ class Scene:
                     f'transform="rotate({rot:.0f} {x:.1f} {y:.1f})" opacity="{a * (0.5 + self.rng.random() * 0.5):.2f}"/>')
         self.add(f'<g fill="{colour}">{out}</g>')
 
-    def canopy(self, cx, cy, rx, ry, shades, n=70, a=1.0):
-        """A blossom tree crown: many overlapping puffs, darker below, lighter on top."""
-        out = ""
+    def canopy(self, cx, cy, rx, ry, shades, n=70, a=1.0, flowers=True):
+        """A blossom tree crown: overlapping puffs, darker below and lighter on top, with
+        a soft shadow under each puff and little flowers dotted over the lit ones."""
+        puffs = []
         for _ in range(n):
             ang = self.rng.random() * 2 * math.pi
             d = math.sqrt(self.rng.random())
@@ -109,7 +110,26 @@ class Scene:
             r = (rx + ry) * (0.10 + self.rng.random() * 0.12)
             k = min(len(shades) - 1, max(0, int((1 - (y - cy + ry) / (2 * ry)) * len(shades)
                                                 + self.rng.random() * 1.2 - 0.6)))
-            out += f'<circle cx="{x:.1f}" cy="{y:.1f}" r="{r:.1f}" fill="{shades[k]}"/>'
+            puffs.append((y, x, r, k))
+        puffs.sort()                      # upper puffs first: the lower ones overlap them
+        out = ""
+        dark = lerp_hex(shades[0], "#5a2a40", 0.35)
+        for y, x, r, k in puffs:
+            out += (f'<circle cx="{x:.1f}" cy="{y + r * 0.18:.1f}" r="{r:.1f}" fill="{dark}" opacity="0.35"/>'
+                    f'<circle cx="{x:.1f}" cy="{y:.1f}" r="{r:.1f}" fill="{shades[k]}"/>')
+            if k >= len(shades) - 2:
+                hi = lerp_hex(shades[-1], "#ffffff", 0.45)
+                out += (f'<circle cx="{x - r * 0.25:.1f}" cy="{y - r * 0.3:.1f}" r="{r * 0.45:.1f}" '
+                        f'fill="{hi}" opacity="0.45"/>')
+        for _ in range(n // 2 if flowers else 0):
+            y, x, r, k = puffs[int(self.rng.random() * len(puffs))]
+            bx = x + (self.rng.random() - 0.5) * r
+            by = y + (self.rng.random() - 0.5) * r
+            br = max(1.5, r * 0.16)
+            out += blossom(bx, by, br, rot=self.rng.random() * 72,
+                           fill=lerp_hex(shades[-1], "#ffffff", 0.5), edge=shades[1],
+                           centre=lerp_hex(shades[-1], "#ffffff", 0.6), stamen=shades[0],
+                           opacity=0.8)
         self.add(f'<g opacity="{a}">{out}</g>')
 
     def trunk(self, x, y, h, colour, w=10, lean=0.0, branches=3):
@@ -251,7 +271,7 @@ def bg_temple_garden():
     s.sky([(0, "#8fb0c8"), (0.5, "#d9e4e6")])
     s.ridge(220, 50, "#8aa58a", "#9db89a", waves=3, rough=0.25)
     s.hall(320, 300, 1.6, "#d9c9a8", "#4a4a52", "#7a3a2e")
-    s.canopy(80, 200, 110, 80, ["#6f9468", "#82a878", "#97b98a"], n=80)
+    s.canopy(80, 200, 110, 80, ["#6f9468", "#82a878", "#97b98a"], n=80, flowers=False)
     s.canopy(560, 210, 110, 80, SAKURA, n=90)
     # raked gravel with its circles around two stones
     s.add(f'<rect x="0" y="300" width="{W}" height="{H - 300}" fill="{s.lin([(0, "#e4ddcc", 1), (1, "#cfc6b2", 1)])}"/>')
@@ -420,19 +440,21 @@ def bg_night_street():
 def bg_torii_path():
     s = Scene(70)
     s.sky([(0, "#6f9a78"), (1, "#a9c4a0")])
-    s.canopy(320, 60, 420, 120, ["#4e7a52", "#5e8a5e", "#72a070", "#88b482"], n=160)
+    s.canopy(320, 60, 420, 120, ["#4e7a52", "#5e8a5e", "#72a070", "#88b482"], n=160, flowers=False)
     s.glow(320, 250, 120, "#fff4d0", 0.7)
     # stone path into the distance
     s.add(f'<path d="M220,{H} L300,250 L340,250 L420,{H} Z" fill="{s.lin([(0, "#b7ad9c", 1), (1, "#8f8676", 1)])}"/>')
     s.add(f'<path d="M0,{H} L0,300 L300,250 L220,{H} Z" fill="#5f8a5a"/>'
           f'<path d="M{W},{H} L{W},300 L340,250 L420,{H} Z" fill="#5f8a5a"/>')
-    # a tunnel of gates, far ones first
-    for k in range(11, -1, -1):
-        t = k / 11
-        sc = 0.18 + (1 - t) ** 1.6 * 2.6
-        base = 250 + (H + 40 - 250) * (1 - t) ** 1.6
-        col = lerp_hex("#d9553a", "#e8a080", t * 0.6)
-        s.torii(320, base, sc, col, dark=lerp_hex("#2a1a1a", "#8a6a60", t * 0.6))
+    # a tunnel of gates in perspective: equal gates at equal steps along the path, the
+    # eye at half their height, so that they shrink towards the point where the path ends
+    for k in range(14, -1, -1):
+        d = 1.15 + k * 0.75
+        sc = 3.4 / d
+        base = 250 + 45 * sc
+        fade = min(1.0, (d - 1.15) / 9.0)
+        col = lerp_hex("#d9553a", "#e3b49a", fade)
+        s.torii(320, base, sc, col, dark=lerp_hex("#2a1a1a", "#a08a80", fade))
     s.petals(25)
     return s.render(contrast=0.75, haze=0.08, haze_colour=(228, 226, 210), seed=70)
 

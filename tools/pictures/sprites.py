@@ -124,7 +124,7 @@ def butterfly_svg(cx, cy, flap, tilt, s=1.0):
 
 
 def make_butterfly():
-    # 36 frames, five to a row; four wing beats and one closed loop of drift per cycle.
+    # 36 frames of 200 x 133, five to a row (the last row holds one frame).
     defs = ('<linearGradient id="fw" x1="0" y1="0" x2="1" y2="0">'
             '<stop offset="0" stop-color="#f7a8c0"/><stop offset="0.6" stop-color="#ee7fa2"/>'
             '<stop offset="1" stop-color="#c94c78"/></linearGradient>'
@@ -133,11 +133,13 @@ def make_butterfly():
             '</linearGradient>')
     body = ""
     for i in range(36):
+        # six wing beats per loop (one every 6 frames) and a figure-of-eight drift that
+        # comes back to its start; the path keeps right of the girl's waving hand
         t = i / 36.0
-        flap = 0.5 + 0.5 * math.cos(2 * math.pi * 4 * t)
-        cx = 100 + 42 * math.sin(2 * math.pi * t)
-        cy = 66 + 14 * math.sin(4 * math.pi * t) - 4 * math.cos(2 * math.pi * 4 * t)
-        tilt = 14 * math.cos(2 * math.pi * t)
+        flap = 0.5 + 0.5 * math.cos(2 * math.pi * 6 * t)
+        cx = 150 + 30 * math.sin(2 * math.pi * t)
+        cy = 80 + 16 * math.sin(4 * math.pi * t) - 3 * math.cos(2 * math.pi * 6 * t)
+        tilt = 12 * math.cos(2 * math.pi * t)
         ox, oy = (i % 5) * 200, (i // 5) * 133
         body += (f'<clipPath id="c{i}"><rect x="0" y="0" width="200" height="133"/></clipPath>'
                  f'<g clip-path="url(#c{i})" transform="translate({ox},{oy})">'
