@@ -37,4 +37,7 @@ public:
 
 private:
     const char* Enumerate(const char* pattern, bool folders);
+
+    // baseDirectory holds a usable folder; false when the folder did not fit the buffer.
+    bool baseValid;
 };

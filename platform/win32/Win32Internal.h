@@ -1,0 +1,32 @@
+// Links between the Windows-call layer and the other platform services that sit on the same
+// SDL window. For platform code only: the engine and the game never include this header.
+#pragma once
+
+#include <cstddef>
+
+#include "platform/win32/Windows.h"
+
+struct SDL_Window;
+
+// The SDL window behind a window handle; null for windows without one (the hidden sound
+// window, child windows) and for handles that are not windows.
+SDL_Window* Win32_SdlWindow(HWND window);
+// The window handle of an SDL window made by this layer, null for any other.
+HWND Win32_WindowFromSdl(SDL_Window* sdlWindow);
+
+// When the presented picture is scaled into a larger window (fullscreen), positions in window
+// pixels map back to back-buffer pixels as (p - offset) / scale before they become mouse
+// messages, and the client rectangle reports the back-buffer size. Scale 1, offset 0 (the
+// default) is the identity.
+void Win32_SetClientMapping(HWND window, float scale, float offsetX, float offsetY);
+
+// Converts a path as the Windows calls take it (either separator) into a POSIX path: every
+// backslash becomes a slash. False when the result does not fit size bytes.
+bool Win32_ToPosixPath(const char* path, char* out, size_t size);
+
+// Registers bytes compiled into the program as the resource with this number; LoadIconA of the
+// program's module finds icons here. The data must live as long as the process.
+void Win32_RegisterResource(unsigned id, const unsigned char* data, size_t size);
+
+// Closes SDL at the end of the process, after the program's WinMain has returned.
+void Win32_Exit();

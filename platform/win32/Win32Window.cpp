@@ -1,0 +1,1107 @@
+// Window classes, windows and their message queue over SDL2.
+//
+// Each visible top-level window with a client area is an SDL window made for OpenGL; its SDL
+// size is the client size, and the outer rectangle adds the frame and caption sizes of
+// GetSystemMetrics. Child windows and windows without a client area (the hidden sound window)
+// have no SDL window and only keep their rectangle.
+//
+// PeekMessageA first turns SDL's pending events into posted messages for the windows they
+// concern, then hands out the oldest message of the calling thread; when none waits, a window
+// that needs painting yields WM_PAINT until its window procedure validates it (DefWindowProcA).
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/win32/Win32Internal.h"
+#include "platform/win32/Win32Private.h"
+
+using namespace win32;
+
+namespace {
+
+// Frame sizes as a classic Windows XP theme reports them.
+const int FixedFrame = 3;
+const int SizingFrame = 4;
+const int CaptionHeight = 19;
+
+struct ClassInfo {
+    WNDCLASSA wc;
+    std::string name;
+    ATOM atom;
+};
+
+struct WindowObject : Object {
+    WindowObject() : Object(Kind::Window) {}
+    HWND self = nullptr;
+    WNDPROC proc = nullptr;
+    UINT classStyle = 0;
+    HCURSOR classCursor = nullptr;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    HWND parent = nullptr;
+    SDL_Window* sdl = nullptr;
+    std::string title;
+    // Client origin (screen pixels; for a child, relative to the parent's client area) and
+    // client size, as last reported to the window.
+    int clientX = 0;
+    int clientY = 0;
+    int clientWidth = 0;
+    int clientHeight = 0;
+    bool sizeReported = false;
+    bool visible = false;
+    bool needsPaint = false;
+    bool minimized = false;
+    bool destroying = false;
+    float scale = 1.0f;
+    float offsetX = 0.0f;
+    float offsetY = 0.0f;
+    // The outer rectangle last asked for while SDL showed the window fullscreen.
+    bool hasRecordedRect = false;
+    RECT recordedRect = {0, 0, 0, 0};
+    HICON bigIcon = nullptr;
+    HICON smallIcon = nullptr;
+    std::thread::id owner;
+};
+
+struct QueuedMessage {
+    std::thread::id thread;
+    MSG msg;
+};
+
+struct State {
+    std::recursive_mutex lock;
+    std::map<std::string, ClassInfo> classes;  // by lower-case name
+    ATOM nextAtom = 0xC000;
+    std::map<uintptr_t, WindowObject*> windows;
+    std::map<Uint32, HWND> bySdlId;
+    std::deque<QueuedMessage> queue;
+    HWND activeWindow = nullptr;
+    HWND focusWindow = nullptr;
+    HWND captureWindow = nullptr;
+    Uint32 buttons = 0;  // MK_ bits of the mouse buttons held, from SDL's events
+    bool videoTried = false;
+    bool videoReady = false;
+    std::thread::id videoThread;
+};
+
+State& S() {
+    // Never destroyed, so windows may still be destroyed by static destructors at exit.
+    static State* state = new State;
+    return *state;
+}
+
+std::string Lower(const char* text) {
+    std::string result = text ? text : "";
+    for (char& c : result)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return result;
+}
+
+WindowObject* Find(HWND window) { return Lookup<WindowObject>(window, Kind::Window); }
+
+void FrameOf(DWORD style, int& frameX, int& frameY, int& caption) {
+    if (style & WS_THICKFRAME)
+        frameX = frameY = SizingFrame;
+    else if (style & (WS_DLGFRAME | WS_CAPTION))
+        frameX = frameY = FixedFrame;
+    else if (style & WS_BORDER)
+        frameX = frameY = 1;
+    else
+        frameX = frameY = 0;
+    caption = (style & WS_CAPTION) == WS_CAPTION ? CaptionHeight : 0;
+}
+
+bool IsFullscreen(const WindowObject* w) {
+    return w->sdl && (SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+HWND TopLevel(HWND window) {
+    WindowObject* w = Find(window);
+    while (w && (w->style & WS_CHILD) && w->parent) {
+        WindowObject* parent = Find(w->parent);
+        if (!parent) break;
+        w = parent;
+    }
+    return w ? w->self : nullptr;
+}
+
+bool IsChildOf(HWND window, HWND ancestor) {
+    for (WindowObject* w = Find(window); w; w = Find(w->parent))
+        if (w->self == ancestor) return true;
+    return false;
+}
+
+void Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    WindowObject* w = Find(window);
+    if (!w) return;
+    QueuedMessage q;
+    q.thread = w->owner;
+    q.msg.hwnd = window;
+    q.msg.message = message;
+    q.msg.wParam = wParam;
+    q.msg.lParam = lParam;
+    q.msg.time = GetTickCount();
+    q.msg.pt.x = q.msg.pt.y = 0;
+    std::lock_guard<std::recursive_mutex> guard(S().lock);
+    S().queue.push_back(q);
+}
+
+// Delivers at once (calls made by the program) or through the queue (SDL's events).
+void Deliver(bool post, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (post)
+        Post(window, message, wParam, lParam);
+    else
+        SendMessageA(window, message, wParam, lParam);
+}
+
+// A client size as the window reports it: window pixels mapped back through the client
+// mapping (the back-buffer size while a scaled picture fills the window).
+void LogicalSize(const WindowObject* w, int pixelWidth, int pixelHeight, int& width,
+                 int& height) {
+    width = static_cast<int>(std::lround((pixelWidth - 2.0f * w->offsetX) / w->scale));
+    height = static_cast<int>(std::lround((pixelHeight - 2.0f * w->offsetY) / w->scale));
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+}
+
+void ReportSize(bool post, WindowObject* w, int width, int height, WPARAM kind) {
+    if (w->sizeReported && w->clientWidth == width && w->clientHeight == height) return;
+    w->clientWidth = width;
+    w->clientHeight = height;
+    w->sizeReported = true;
+    Deliver(post, w->self, WM_SIZE, kind, MAKELPARAM(width, height));
+}
+
+void ReportSdlSize(bool post, WindowObject* w) {
+    if (!w->sdl || w->minimized) return;
+    int pw = 0, ph = 0;
+    SDL_GetWindowSize(w->sdl, &pw, &ph);
+    int width, height;
+    LogicalSize(w, pw, ph, width, height);
+    ReportSize(post, w, width, height, SIZE_RESTORED);
+}
+
+void Activate(bool post, WindowObject* w) {
+    State& s = S();
+    if (s.activeWindow == w->self) return;
+    HWND previous = s.activeWindow;
+    s.activeWindow = w->self;
+    if (WindowObject* old = Find(previous)) {
+        Deliver(post, old->self, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, old->minimized ? 1 : 0),
+                reinterpret_cast<LPARAM>(w->self));
+        if (s.focusWindow && IsChildOf(s.focusWindow, old->self)) {
+            Deliver(post, s.focusWindow, WM_KILLFOCUS, reinterpret_cast<WPARAM>(w->self), 0);
+            s.focusWindow = nullptr;
+        }
+    }
+    Deliver(post, w->self, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, w->minimized ? 1 : 0),
+            reinterpret_cast<LPARAM>(previous));
+    if (!s.focusWindow) {
+        s.focusWindow = w->self;
+        Deliver(post, w->self, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
+    }
+}
+
+void Deactivate(bool post, WindowObject* w) {
+    State& s = S();
+    if (s.activeWindow != w->self) return;
+    s.activeWindow = nullptr;
+    Deliver(post, w->self, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, w->minimized ? 1 : 0), 0);
+    if (s.focusWindow && IsChildOf(s.focusWindow, w->self)) {
+        HWND focus = s.focusWindow;
+        s.focusWindow = nullptr;
+        Deliver(post, focus, WM_KILLFOCUS, 0, 0);
+    }
+}
+
+// Minimising reports a 0 x 0 client area and deactivates the window, minimised flag set.
+void Minimize(bool post, WindowObject* w) {
+    if (w->minimized) return;
+    w->minimized = true;
+    ReportSize(post, w, 0, 0, SIZE_MINIMIZED);
+    if (S().activeWindow == w->self) {
+        S().activeWindow = nullptr;
+        Deliver(post, w->self, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 1), 0);
+    }
+}
+
+void Restore(bool post, WindowObject* w) {
+    if (!w->minimized) {
+        ReportSdlSize(post, w);
+        return;
+    }
+    w->minimized = false;
+    ReportSdlSize(post, w);
+    w->needsPaint = true;
+    Activate(post, w);
+}
+
+WindowObject* FromSdlId(Uint32 id) {
+    auto it = S().bySdlId.find(id);
+    return it == S().bySdlId.end() ? nullptr : Find(it->second);
+}
+
+// Window pixels to client pixels through the client mapping.
+POINT MapToClient(const WindowObject* w, int x, int y) {
+    POINT p;
+    p.x = static_cast<LONG>(std::floor((x - w->offsetX) / w->scale));
+    p.y = static_cast<LONG>(std::floor((y - w->offsetY) / w->scale));
+    return p;
+}
+
+WPARAM MouseKeys() {
+    WPARAM keys = S().buttons;
+    SDL_Keymod mods = SDL_GetModState();
+    if (mods & KMOD_SHIFT) keys |= MK_SHIFT;
+    if (mods & KMOD_CTRL) keys |= MK_CONTROL;
+    return keys;
+}
+
+WindowObject* KeyboardTarget(Uint32 sdlId) {
+    State& s = S();
+    if (WindowObject* w = Find(s.focusWindow)) return w;
+    if (WindowObject* w = FromSdlId(sdlId)) return w;
+    return Find(s.activeWindow);
+}
+
+void TranslateKey(const SDL_KeyboardEvent& key) {
+    WindowObject* w = KeyboardTarget(key.windowID);
+    if (!w) return;
+    KeyInfo info = KeyFromScancode(key.keysym.scancode);
+    if (info.vk == 0) return;
+    bool down = key.type == SDL_KEYDOWN;
+    bool alt = (key.keysym.mod & KMOD_ALT) != 0 || (info.vk == VK_MENU && down);
+    bool ctrl = (key.keysym.mod & KMOD_CTRL) != 0;
+    // Alt (without Ctrl) and F10 make system keys; so does the Alt key's own release.
+    bool system = ((alt || info.vk == VK_MENU) && !ctrl) || info.vk == VK_F10;
+    LPARAM lParam = 1 | (static_cast<LPARAM>(info.scan) << 16);
+    if (info.extended) lParam |= 1L << 24;
+    if (alt) lParam |= 1L << 29;
+    if (!down || key.repeat) lParam |= 1L << 30;
+    if (!down) lParam |= static_cast<LPARAM>(1u << 31);
+    UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
+    Post(w->self, message, info.vk, static_cast<LPARAM>(static_cast<DWORD>(lParam)));
+}
+
+WindowObject* MouseTarget(Uint32 sdlId) {
+    if (WindowObject* w = Find(S().captureWindow)) return w;
+    return FromSdlId(sdlId);
+}
+
+void TranslateButton(const SDL_MouseButtonEvent& button) {
+    WindowObject* w = MouseTarget(button.windowID);
+    if (!w || button.which == SDL_TOUCH_MOUSEID) return;
+    int index;
+    WPARAM bit;
+    switch (button.button) {
+        case SDL_BUTTON_LEFT: index = 0; bit = MK_LBUTTON; break;
+        case SDL_BUTTON_RIGHT: index = 1; bit = MK_RBUTTON; break;
+        case SDL_BUTTON_MIDDLE: index = 2; bit = MK_MBUTTON; break;
+        default: return;
+    }
+    static const UINT downs[3] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
+    static const UINT doubles[3] = {WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK, WM_MBUTTONDBLCLK};
+    static const UINT ups[3] = {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP};
+    POINT p = MapToClient(w, button.x, button.y);
+    LPARAM position = MAKELPARAM(p.x, p.y);
+    UINT message;
+    if (button.type == SDL_MOUSEBUTTONDOWN) {
+        S().buttons |= static_cast<Uint32>(bit);
+        // SDL counts a run of clicks 1, 2, 3, ...; Windows makes every second one a double click.
+        bool dbl = (w->classStyle & CS_DBLCLKS) && button.clicks >= 2 && button.clicks % 2 == 0;
+        message = dbl ? doubles[index] : downs[index];
+        HWND top = TopLevel(w->self);
+        if (top != S().activeWindow)
+            Post(w->self, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top),
+                 MAKELPARAM(HTCLIENT, message));
+    } else {
+        S().buttons &= ~static_cast<Uint32>(bit);
+        message = ups[index];
+    }
+    Post(w->self, message, MouseKeys(), position);
+}
+
+void TranslateMotion(const SDL_MouseMotionEvent& motion) {
+    WindowObject* w = MouseTarget(motion.windowID);
+    if (!w || motion.which == SDL_TOUCH_MOUSEID) return;
+    POINT p = MapToClient(w, motion.x, motion.y);
+    bool inside = p.x >= 0 && p.y >= 0 && p.x < w->clientWidth && p.y < w->clientHeight;
+    if (!S().captureWindow && inside)
+        Post(w->self, WM_SETCURSOR, reinterpret_cast<WPARAM>(w->self),
+             MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    Post(w->self, WM_MOUSEMOVE, MouseKeys(), MAKELPARAM(p.x, p.y));
+}
+
+void TranslateWheel(const SDL_MouseWheelEvent& wheel) {
+    WindowObject* w = KeyboardTarget(wheel.windowID);
+    if (!w || wheel.which == SDL_TOUCH_MOUSEID) return;
+    float notches = wheel.preciseY;
+    if (wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+    long delta = std::lround(notches * WHEEL_DELTA);
+    if (delta == 0) return;
+    int sx = 0, sy = 0;
+    SDL_GetGlobalMouseState(&sx, &sy);
+    Post(w->self, WM_MOUSEWHEEL, MAKEWPARAM(MouseKeys(), delta), MAKELPARAM(sx, sy));
+}
+
+void TranslateWindowEvent(const SDL_WindowEvent& event) {
+    WindowObject* w = FromSdlId(event.windowID);
+    if (!w) return;
+    switch (event.event) {
+        case SDL_WINDOWEVENT_CLOSE: Post(w->self, WM_SYSCOMMAND, SC_CLOSE, 0); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            if (!w->minimized) Activate(true, w);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: Deactivate(true, w); break;
+        case SDL_WINDOWEVENT_MINIMIZED: Minimize(true, w); break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED: Restore(true, w); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: ReportSdlSize(true, w); break;
+        case SDL_WINDOWEVENT_EXPOSED: w->needsPaint = true; break;
+        case SDL_WINDOWEVENT_MOVED:
+            w->clientX = event.data1;
+            w->clientY = event.data2;
+            Post(w->self, WM_MOVE, 0, MAKELPARAM(event.data1, event.data2));
+            break;
+        case SDL_WINDOWEVENT_ENTER:
+            if (!S().captureWindow)
+                Post(w->self, WM_SETCURSOR, reinterpret_cast<WPARAM>(w->self),
+                     MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+            break;
+        default: break;
+    }
+}
+
+void PumpSdl() {
+    State& s = S();
+    if (!s.videoReady || std::this_thread::get_id() != s.videoThread) return;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        switch (event.type) {
+            case SDL_WINDOWEVENT: TranslateWindowEvent(event.window); break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: TranslateKey(event.key); break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: TranslateButton(event.button); break;
+            case SDL_MOUSEMOTION: TranslateMotion(event.motion); break;
+            case SDL_MOUSEWHEEL: TranslateWheel(event.wheel); break;
+            default: break;
+        }
+    }
+}
+
+bool InRange(UINT message, UINT low, UINT high) {
+    return (low == 0 && high == 0) || (message >= low && message <= high);
+}
+
+}  // namespace
+
+namespace win32 {
+
+bool EnsureVideo() {
+    State& s = S();
+    std::lock_guard<std::recursive_mutex> guard(s.lock);
+    if (s.videoTried) return s.videoReady;
+    s.videoTried = true;
+    // The program closes its windows itself; SDL must not turn the last close into a quit.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    s.videoReady = true;
+    s.videoThread = std::this_thread::get_id();
+    SyncLockKeys(SDL_GetModState());
+    return true;
+}
+
+std::string TextToUtf8(const char* text) {
+    if (!text) return std::string();
+    size_t length = std::strlen(text);
+    bool ascii = true;
+    for (size_t i = 0; i < length; ++i)
+        if (static_cast<unsigned char>(text[i]) >= 0x80) ascii = false;
+    if (ascii) return std::string(text, length);
+    char* converted = SDL_iconv_string("UTF-8", "CP936", text, length + 1);
+    if (converted) {
+        std::string result = converted;
+        SDL_free(converted);
+        return result;
+    }
+    std::string result(text, length);
+    for (char& c : result)
+        if (static_cast<unsigned char>(c) >= 0x80) c = '?';
+    return result;
+}
+
+}  // namespace win32
+
+// ---------------------------------------------------------------------------------------------
+// Links for the other platform services
+
+SDL_Window* Win32_SdlWindow(HWND window) {
+    WindowObject* w = Find(window);
+    return w ? w->sdl : nullptr;
+}
+
+HWND Win32_WindowFromSdl(SDL_Window* sdlWindow) {
+    if (!sdlWindow) return nullptr;
+    std::lock_guard<std::recursive_mutex> guard(S().lock);
+    auto it = S().bySdlId.find(SDL_GetWindowID(sdlWindow));
+    return it == S().bySdlId.end() ? nullptr : it->second;
+}
+
+void Win32_SetClientMapping(HWND window, float scale, float offsetX, float offsetY) {
+    WindowObject* w = Find(window);
+    if (!w) return;
+    w->scale = (scale > 0.0f && std::isfinite(scale)) ? scale : 1.0f;
+    w->offsetX = std::isfinite(offsetX) ? offsetX : 0.0f;
+    w->offsetY = std::isfinite(offsetY) ? offsetY : 0.0f;
+    ReportSdlSize(true, w);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Classes
+
+ATOM WINAPI RegisterClassA(const WNDCLASSA* wndClass) {
+    if (!wndClass || !wndClass->lpszClassName || IS_INTRESOURCE(wndClass->lpszClassName) ||
+        !wndClass->lpfnWndProc) {
+        SetLastError(ErrorInvalidParameter);
+        return 0;
+    }
+    State& s = S();
+    std::lock_guard<std::recursive_mutex> guard(s.lock);
+    std::string key = Lower(wndClass->lpszClassName);
+    if (s.classes.count(key)) {
+        SetLastError(ErrorClassAlreadyExists);
+        return 0;
+    }
+    ClassInfo info;
+    info.wc = *wndClass;
+    info.name = wndClass->lpszClassName;
+    info.wc.lpszClassName = nullptr;
+    info.wc.lpszMenuName = nullptr;
+    info.atom = s.nextAtom++;
+    s.classes[key] = info;
+    return info.atom;
+}
+
+BOOL WINAPI UnregisterClassA(LPCSTR className, HINSTANCE instance) {
+    (void)instance;
+    State& s = S();
+    std::lock_guard<std::recursive_mutex> guard(s.lock);
+    for (auto it = s.classes.begin(); it != s.classes.end(); ++it) {
+        bool match = IS_INTRESOURCE(className)
+                         ? it->second.atom == static_cast<ATOM>(reinterpret_cast<uintptr_t>(className))
+                         : it->first == Lower(className);
+        if (match) {
+            s.classes.erase(it);
+            return TRUE;
+        }
+    }
+    SetLastError(ErrorClassDoesNotExist);
+    return FALSE;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Windows
+
+HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x,
+                            int y, int width, int height, HWND parent, HMENU menu,
+                            HINSTANCE instance, LPVOID param) {
+    State& s = S();
+    ClassInfo info;
+    {
+        std::lock_guard<std::recursive_mutex> guard(s.lock);
+        auto it = s.classes.end();
+        if (IS_INTRESOURCE(className)) {
+            for (auto c = s.classes.begin(); c != s.classes.end(); ++c)
+                if (c->second.atom == static_cast<ATOM>(reinterpret_cast<uintptr_t>(className)))
+                    it = c;
+        } else if (className) {
+            it = s.classes.find(Lower(className));
+        }
+        if (it == s.classes.end()) {
+            SetLastError(ErrorClassDoesNotExist);
+            return nullptr;
+        }
+        info = it->second;
+    }
+    bool child = (style & WS_CHILD) != 0;
+    if (child && !Find(parent)) {
+        SetLastError(ErrorInvalidWindowHandle);
+        return nullptr;
+    }
+    if (parent && !Find(parent)) parent = nullptr;
+
+    WindowObject* w = new WindowObject;
+    w->proc = info.wc.lpfnWndProc;
+    w->classStyle = info.wc.style;
+    w->classCursor = info.wc.hCursor;
+    w->style = style;
+    w->exStyle = exStyle;
+    w->parent = parent;
+    w->title = windowName ? windowName : "";
+    w->visible = (style & WS_VISIBLE) != 0;
+    w->owner = std::this_thread::get_id();
+    if (x == CW_USEDEFAULT) x = y = 0;
+    if (width == CW_USEDEFAULT) width = height = 0;
+
+    int clientWidth = width, clientHeight = height;
+    if (child) {
+        w->clientX = x;
+        w->clientY = y;
+    } else {
+        int frameX, frameY, caption;
+        FrameOf(style, frameX, frameY, caption);
+        clientWidth = std::max(width - 2 * frameX, 0);
+        clientHeight = std::max(height - 2 * frameY - caption, 0);
+        w->clientX = x + frameX;
+        w->clientY = y + frameY + caption;
+        if (clientWidth > 0 && clientHeight > 0) {
+            if (!EnsureVideo()) {
+                delete w;
+                SetLastError(ErrorInvalidParameter);
+                return nullptr;
+            }
+            SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+            SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+            SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+            SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+            SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+            Uint32 flags = SDL_WINDOW_OPENGL | (w->visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
+            if (style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
+            w->sdl = SDL_CreateWindow(TextToUtf8(windowName).c_str(), w->clientX, w->clientY,
+                                      clientWidth, clientHeight, flags);
+            if (!w->sdl) {
+                delete w;
+                SetLastError(ErrorInvalidParameter);
+                return nullptr;
+            }
+        }
+    }
+    uintptr_t handle = AddHandle(w);
+    if (!handle) {
+        if (w->sdl) SDL_DestroyWindow(w->sdl);
+        delete w;
+        return nullptr;
+    }
+    HWND self = reinterpret_cast<HWND>(handle);
+    w->self = self;
+    {
+        std::lock_guard<std::recursive_mutex> guard(s.lock);
+        s.windows[handle] = w;
+        if (w->sdl) s.bySdlId[SDL_GetWindowID(w->sdl)] = self;
+    }
+
+    CREATESTRUCTA create;
+    create.lpCreateParams = param;
+    create.hInstance = instance;
+    create.hMenu = menu;
+    create.hwndParent = parent;
+    create.cx = width;
+    create.cy = height;
+    create.x = x;
+    create.y = y;
+    create.style = static_cast<LONG>(style);
+    create.lpszName = windowName;
+    create.lpszClass = className;
+    create.dwExStyle = exStyle;
+    if (!SendMessageA(self, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create)) ||
+        SendMessageA(self, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
+        DestroyWindow(self);
+        return nullptr;
+    }
+    if (!IsWindow(self)) return nullptr;
+    if (w->visible && !child) Activate(false, w);
+    if (!IsWindow(self)) return nullptr;
+    ReportSize(false, w, clientWidth, clientHeight, SIZE_RESTORED);
+    if (!IsWindow(self)) return nullptr;
+    SendMessageA(self, WM_MOVE, 0, MAKELPARAM(w->clientX, w->clientY));
+    if (!IsWindow(self)) return nullptr;
+    w->needsPaint = w->visible;
+    return self;
+}
+
+BOOL WINAPI DestroyWindow(HWND window) {
+    WindowObject* w = Find(window);
+    if (!w) {
+        SetLastError(ErrorInvalidWindowHandle);
+        return FALSE;
+    }
+    if (w->destroying) return TRUE;
+    w->destroying = true;
+    State& s = S();
+    std::vector<HWND> children;
+    {
+        std::lock_guard<std::recursive_mutex> guard(s.lock);
+        for (auto& entry : s.windows)
+            if (entry.second->parent == window) children.push_back(entry.second->self);
+    }
+    for (HWND c : children) DestroyWindow(c);
+    if (s.activeWindow == window) Deactivate(false, w);
+    if (s.focusWindow == window) s.focusWindow = nullptr;
+    if (s.captureWindow == window) ReleaseCapture();
+    SendMessageA(window, WM_DESTROY, 0, 0);
+    SendMessageA(window, WM_NCDESTROY, 0, 0);
+    {
+        std::lock_guard<std::recursive_mutex> guard(s.lock);
+        s.queue.erase(std::remove_if(s.queue.begin(), s.queue.end(),
+                                     [&](const QueuedMessage& q) { return q.msg.hwnd == window; }),
+                      s.queue.end());
+        s.windows.erase(reinterpret_cast<uintptr_t>(window));
+        if (w->sdl) s.bySdlId.erase(SDL_GetWindowID(w->sdl));
+        if (s.activeWindow == window) s.activeWindow = nullptr;
+        if (s.focusWindow == window) s.focusWindow = nullptr;
+    }
+    RemoveHandle(reinterpret_cast<uintptr_t>(window), Kind::Window);
+    if (w->sdl) SDL_DestroyWindow(w->sdl);
+    delete w;
+    return TRUE;
+}
+
+BOOL WINAPI ShowWindow(HWND window, int command) {
+    WindowObject* w = Find(window);
+    if (!w) return FALSE;
+    BOOL wasVisible = w->visible ? TRUE : FALSE;
+    bool child = (w->style & WS_CHILD) != 0;
+    switch (command) {
+        case SW_HIDE:
+            if (!w->visible) break;
+            w->visible = false;
+            w->style &= ~static_cast<DWORD>(WS_VISIBLE);
+            if (w->sdl) SDL_HideWindow(w->sdl);
+            Deactivate(false, w);
+            break;
+        case SW_MINIMIZE:
+        case SW_SHOWMINIMIZED:
+            if (w->sdl) SDL_MinimizeWindow(w->sdl);
+            Minimize(false, w);
+            break;
+        default:
+            if (!w->visible) {
+                w->visible = true;
+                w->style |= WS_VISIBLE;
+                w->needsPaint = true;
+                if (w->sdl) SDL_ShowWindow(w->sdl);
+            }
+            if (w->minimized) {
+                if (w->sdl) SDL_RestoreWindow(w->sdl);
+                Restore(false, w);
+            } else if (!child) {
+                Activate(false, w);
+            }
+            break;
+    }
+    return wasVisible;
+}
+
+BOOL WINAPI UpdateWindow(HWND window) {
+    WindowObject* w = Find(window);
+    if (!w) return FALSE;
+    if (w->needsPaint && w->visible) SendMessageA(window, WM_PAINT, 0, 0);
+    return TRUE;
+}
+
+BOOL WINAPI IsWindow(HWND window) { return Find(window) ? TRUE : FALSE; }
+
+// ---------------------------------------------------------------------------------------------
+// Messages
+
+BOOL WINAPI PeekMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax, UINT removeMsg) {
+    if (!msg) return FALSE;
+    PumpSdl();
+    State& s = S();
+    std::thread::id self = std::this_thread::get_id();
+    {
+        std::lock_guard<std::recursive_mutex> guard(s.lock);
+        for (auto it = s.queue.begin(); it != s.queue.end(); ++it) {
+            if (it->thread != self || !InRange(it->msg.message, filterMin, filterMax)) continue;
+            if (window && it->msg.message != WM_QUIT && !IsChildOf(it->msg.hwnd, window))
+                continue;
+            *msg = it->msg;
+            if (removeMsg & PM_REMOVE) s.queue.erase(it);
+            GetCursorPos(&msg->pt);
+            if (removeMsg & PM_REMOVE) TrackKeyMessage(*msg);
+            return TRUE;
+        }
+        if (InRange(WM_PAINT, filterMin, filterMax)) {
+            for (auto& entry : s.windows) {
+                WindowObject* w = entry.second;
+                if (w->owner != self || !w->needsPaint || !w->visible) continue;
+                if (window && !IsChildOf(w->self, window)) continue;
+                msg->hwnd = w->self;
+                msg->message = WM_PAINT;
+                msg->wParam = 0;
+                msg->lParam = 0;
+                msg->time = GetTickCount();
+                GetCursorPos(&msg->pt);
+                return TRUE;
+            }
+        }
+    }
+    return FALSE;
+}
+
+LRESULT WINAPI DispatchMessageA(const MSG* msg) {
+    if (!msg || !msg->hwnd) return 0;
+    return SendMessageA(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    WindowObject* w = Find(window);
+    if (!w || !w->proc) {
+        SetLastError(ErrorInvalidWindowHandle);
+        return 0;
+    }
+    return w->proc(window, message, wParam, lParam);
+}
+
+BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!window) {
+        QueuedMessage q;
+        q.thread = std::this_thread::get_id();
+        q.msg = MSG{nullptr, message, wParam, lParam, GetTickCount(), {0, 0}};
+        std::lock_guard<std::recursive_mutex> guard(S().lock);
+        S().queue.push_back(q);
+        return TRUE;
+    }
+    if (!Find(window)) {
+        SetLastError(ErrorInvalidWindowHandle);
+        return FALSE;
+    }
+    Post(window, message, wParam, lParam);
+    return TRUE;
+}
+
+// The quit message takes its place in the queue: messages posted before it come out first.
+void WINAPI PostQuitMessage(int exitCode) {
+    PostMessageA(nullptr, WM_QUIT, static_cast<WPARAM>(exitCode), 0);
+}
+
+LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    WindowObject* w = Find(window);
+    if (!w) return 0;
+    switch (message) {
+        case WM_NCCREATE: return TRUE;
+        case WM_CLOSE: DestroyWindow(window); return 0;
+        case WM_SYSCOMMAND:
+            switch (wParam & 0xFFF0) {
+                case SC_CLOSE: SendMessageA(window, WM_CLOSE, 0, 0); break;
+                case SC_MINIMIZE: ShowWindow(window, SW_MINIMIZE); break;
+                case SC_RESTORE: ShowWindow(window, SW_RESTORE); break;
+                default: break;
+            }
+            return 0;
+        case WM_SYSKEYDOWN:
+            // Alt+F4 asks the top-level window to close.
+            if (wParam == VK_F4 && (lParam & (1L << 29)))
+                SendMessageA(TopLevel(window), WM_SYSCOMMAND, SC_CLOSE, 0);
+            return 0;
+        case WM_PAINT: w->needsPaint = false; return 0;
+        case WM_ERASEBKGND: return 1;
+        case WM_SETTEXT: return SetWindowTextA(window, reinterpret_cast<LPCSTR>(lParam));
+        case WM_SETCURSOR:
+            if (LOWORD(lParam) == HTCLIENT) {
+                if (w->classCursor) SetCursor(w->classCursor);
+            } else {
+                SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+            }
+            return TRUE;
+        case WM_MOUSEACTIVATE: return MA_ACTIVATE;
+        case WM_SETICON: {
+            HICON icon = reinterpret_cast<HICON>(lParam);
+            HICON previous;
+            if (wParam == ICON_BIG) {
+                previous = w->bigIcon;
+                w->bigIcon = icon;
+            } else {
+                previous = w->smallIcon;
+                w->smallIcon = icon;
+            }
+            IconObject* shown = Lookup<IconObject>(w->bigIcon, Kind::Icon);
+            if (!shown || !shown->surface) shown = Lookup<IconObject>(w->smallIcon, Kind::Icon);
+            if (w->sdl && shown && shown->surface) SDL_SetWindowIcon(w->sdl, shown->surface);
+            return reinterpret_cast<LRESULT>(previous);
+        }
+        case WM_GETICON:
+            return reinterpret_cast<LRESULT>(wParam == ICON_BIG ? w->bigIcon : w->smallIcon);
+        default: return 0;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Geometry, text, focus, capture
+
+BOOL WINAPI GetClientRect(HWND window, LPRECT rect) {
+    WindowObject* w = Find(window);
+    if (!w || !rect) return FALSE;
+    rect->left = rect->top = 0;
+    rect->right = w->minimized ? 0 : w->clientWidth;
+    rect->bottom = w->minimized ? 0 : w->clientHeight;
+    return TRUE;
+}
+
+BOOL WINAPI GetWindowRect(HWND window, LPRECT rect) {
+    WindowObject* w = Find(window);
+    if (!w || !rect) return FALSE;
+    if (w->hasRecordedRect && IsFullscreen(w)) {
+        *rect = w->recordedRect;
+        return TRUE;
+    }
+    int frameX, frameY, caption;
+    FrameOf(w->style, frameX, frameY, caption);
+    int x = w->clientX, y = w->clientY;
+    if (w->style & WS_CHILD) {
+        POINT origin = {0, 0};
+        ClientToScreen(w->parent, &origin);
+        x += origin.x;
+        y += origin.y;
+    }
+    rect->left = x - frameX;
+    rect->top = y - frameY - caption;
+    rect->right = x + w->clientWidth + frameX;
+    rect->bottom = y + w->clientHeight + frameY;
+    return TRUE;
+}
+
+LONG WINAPI GetWindowLongA(HWND window, int index) {
+    WindowObject* w = Find(window);
+    if (!w) return 0;
+    if (index == GWL_STYLE) return static_cast<LONG>(w->style);
+    if (index == GWL_EXSTYLE) return static_cast<LONG>(w->exStyle);
+    SetLastError(ErrorInvalidParameter);
+    return 0;
+}
+
+// Styles are recorded; outside fullscreen a change of the caption also changes SDL's border.
+LONG WINAPI SetWindowLongA(HWND window, int index, LONG value) {
+    WindowObject* w = Find(window);
+    if (!w) return 0;
+    LONG previous;
+    if (index == GWL_STYLE) {
+        previous = static_cast<LONG>(w->style);
+        w->style = static_cast<DWORD>(value);
+        if (w->sdl && !IsFullscreen(w))
+            SDL_SetWindowBordered(w->sdl, (w->style & WS_CAPTION) ? SDL_TRUE : SDL_FALSE);
+    } else if (index == GWL_EXSTYLE) {
+        previous = static_cast<LONG>(w->exStyle);
+        w->exStyle = static_cast<DWORD>(value);
+    } else {
+        SetLastError(ErrorInvalidParameter);
+        return 0;
+    }
+    return previous;
+}
+
+// x, y, cx, cy are the outer rectangle. While SDL shows the window fullscreen only the values
+// are recorded: the graphics layer switches modes through SDL itself.
+BOOL WINAPI SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
+    WindowObject* w = Find(window);
+    if (!w) return FALSE;
+    if (insertAfter == HWND_TOPMOST) w->exStyle |= WS_EX_TOPMOST;
+    if (insertAfter == HWND_NOTOPMOST) w->exStyle &= ~static_cast<DWORD>(WS_EX_TOPMOST);
+    if (IsFullscreen(w)) {
+        RECT current;
+        GetWindowRect(window, &current);
+        if (!(flags & SWP_NOMOVE)) {
+            current.right += x - current.left;
+            current.bottom += y - current.top;
+            current.left = x;
+            current.top = y;
+        }
+        if (!(flags & SWP_NOSIZE)) {
+            current.right = current.left + cx;
+            current.bottom = current.top + cy;
+        }
+        w->recordedRect = current;
+        w->hasRecordedRect = true;
+        return TRUE;
+    }
+    w->hasRecordedRect = false;
+    int frameX, frameY, caption;
+    FrameOf(w->style, frameX, frameY, caption);
+    if (w->style & WS_CHILD) frameX = frameY = caption = 0;
+    if (!(flags & SWP_NOMOVE)) {
+        w->clientX = x + frameX;
+        w->clientY = y + frameY + caption;
+        if (w->sdl) SDL_SetWindowPosition(w->sdl, w->clientX, w->clientY);
+    }
+    if (!(flags & SWP_NOSIZE) && !w->minimized) {
+        int width = std::max(cx - 2 * frameX, 0);
+        int height = std::max(cy - 2 * frameY - caption, 0);
+        if (w->sdl && width > 0 && height > 0) {
+            SDL_SetWindowSize(w->sdl, width, height);
+            LogicalSize(w, width, height, width, height);
+        }
+        ReportSize(false, w, width, height, SIZE_RESTORED);
+    }
+    if (flags & SWP_SHOWWINDOW) ShowWindow(window, SW_SHOW);
+    if (flags & SWP_HIDEWINDOW) ShowWindow(window, SW_HIDE);
+    if (!(flags & SWP_NOMOVE) && IsWindow(window))
+        SendMessageA(window, WM_MOVE, 0, MAKELPARAM(w->clientX, w->clientY));
+    return TRUE;
+}
+
+BOOL WINAPI SetWindowTextA(HWND window, LPCSTR text) {
+    WindowObject* w = Find(window);
+    if (!w) return FALSE;
+    w->title = text ? text : "";
+    if (w->sdl) SDL_SetWindowTitle(w->sdl, TextToUtf8(w->title.c_str()).c_str());
+    return TRUE;
+}
+
+int WINAPI GetWindowTextA(HWND window, LPSTR text, int maxCount) {
+    WindowObject* w = Find(window);
+    if (!text || maxCount <= 0) return 0;
+    text[0] = 0;
+    if (!w) return 0;
+    size_t n = std::min(w->title.size(), static_cast<size_t>(maxCount - 1));
+    std::memcpy(text, w->title.data(), n);
+    text[n] = 0;
+    return static_cast<int>(n);
+}
+
+// Focusing a window activates its top-level window first, as a click into it would.
+HWND WINAPI SetFocus(HWND window) {
+    State& s = S();
+    HWND previous = s.focusWindow;
+    if (!window) {
+        s.focusWindow = nullptr;
+        if (previous) SendMessageA(previous, WM_KILLFOCUS, 0, 0);
+        return previous;
+    }
+    WindowObject* w = Find(window);
+    if (!w) return nullptr;
+    if (WindowObject* top = Find(TopLevel(window))) {
+        if (s.activeWindow != top->self) Activate(false, top);
+        if (top->sdl && top->visible) SDL_SetWindowInputFocus(top->sdl);
+    }
+    if (s.focusWindow != window) {
+        HWND old = s.focusWindow;
+        s.focusWindow = window;
+        if (old) SendMessageA(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(window), 0);
+        SendMessageA(window, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+    }
+    return previous;
+}
+
+HWND WINAPI GetFocus() { return S().focusWindow; }
+
+HWND WINAPI SetCapture(HWND window) {
+    State& s = S();
+    HWND previous = s.captureWindow;
+    if (!Find(window)) return previous;
+    s.captureWindow = window;
+    if (s.videoReady) SDL_CaptureMouse(SDL_TRUE);
+    return previous;
+}
+
+BOOL WINAPI ReleaseCapture() {
+    State& s = S();
+    s.captureWindow = nullptr;
+    if (s.videoReady) SDL_CaptureMouse(SDL_FALSE);
+    return TRUE;
+}
+
+HWND WINAPI GetCapture() { return S().captureWindow; }
+
+BOOL WINAPI GetCursorPos(LPPOINT point) {
+    if (!point) return FALSE;
+    point->x = point->y = 0;
+    if (!S().videoReady) return FALSE;
+    int x = 0, y = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    point->x = x;
+    point->y = y;
+    return TRUE;
+}
+
+BOOL WINAPI ScreenToClient(HWND window, LPPOINT point) {
+    WindowObject* w = Find(window);
+    if (!w || !point) return FALSE;
+    POINT origin = {0, 0};
+    if (w->style & WS_CHILD) {
+        ScreenToClient(w->parent, point);
+        point->x -= w->clientX;
+        point->y -= w->clientY;
+        return TRUE;
+    }
+    origin.x = w->clientX;
+    origin.y = w->clientY;
+    POINT mapped = MapToClient(w, point->x - origin.x, point->y - origin.y);
+    *point = mapped;
+    return TRUE;
+}
+
+BOOL WINAPI ClientToScreen(HWND window, LPPOINT point) {
+    WindowObject* w = Find(window);
+    if (!w || !point) return FALSE;
+    if (w->style & WS_CHILD) {
+        point->x += w->clientX;
+        point->y += w->clientY;
+        return ClientToScreen(w->parent, point);
+    }
+    point->x = static_cast<LONG>(point->x * w->scale + w->offsetX) + w->clientX;
+    point->y = static_cast<LONG>(point->y * w->scale + w->offsetY) + w->clientY;
+    return TRUE;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Metrics, stock objects, message box
+
+int WINAPI GetSystemMetrics(int index) {
+    switch (index) {
+        case SM_CXSCREEN:
+        case SM_CYSCREEN: {
+            SDL_DisplayMode mode;
+            if (!EnsureVideo() || SDL_GetDesktopDisplayMode(0, &mode) != 0) return 0;
+            return index == SM_CXSCREEN ? mode.w : mode.h;
+        }
+        case SM_CYCAPTION: return CaptionHeight;
+        case SM_CXBORDER:
+        case SM_CYBORDER: return 1;
+        case SM_CXDLGFRAME:
+        case SM_CYDLGFRAME: return FixedFrame;
+        case SM_CXFRAME:
+        case SM_CYFRAME: return SizingFrame;
+        case SM_CXICON:
+        case SM_CYICON:
+        case SM_CXCURSOR:
+        case SM_CYCURSOR: return 32;
+        case SM_CXSMICON:
+        case SM_CYSMICON: return 16;
+        case SM_CXDOUBLECLK:
+        case SM_CYDOUBLECLK: return 4;
+        default: return 0;
+    }
+}
+
+HGDIOBJ WINAPI GetStockObject(int object) {
+    if (object < WHITE_BRUSH || object > NULL_BRUSH) return nullptr;
+    return reinterpret_cast<HGDIOBJ>(static_cast<uintptr_t>(0x100 + object));
+}
+
+int WINAPI MessageBoxA(HWND window, LPCSTR text, LPCSTR caption, UINT type) {
+    Uint32 flags = SDL_MESSAGEBOX_INFORMATION;
+    if ((type & 0xF0) == MB_ICONERROR) flags = SDL_MESSAGEBOX_ERROR;
+    if ((type & 0xF0) == MB_ICONWARNING) flags = SDL_MESSAGEBOX_WARNING;
+    std::string title = TextToUtf8(caption ? caption : "Error");
+    std::string message = TextToUtf8(text ? text : "");
+    if (SDL_ShowSimpleMessageBox(flags, title.c_str(), message.c_str(), Win32_SdlWindow(window)) != 0)
+        return 0;
+    return IDOK;
+}
+
+void Win32_Exit() {
+    State& s = S();
+    if (s.videoReady) {
+        s.videoReady = false;
+        SDL_Quit();
+    }
+}
