@@ -37,17 +37,17 @@ TEST(FontReader, CharLines) {
         {"Char = \"\"\",1,1,1,1,1,1", true, '"', 1, 1, 1, 1, 1, 1},  // the quoted double quote
         {"Char = \"=\",+1,1,1,1,1,1", true, '=', 1, 1, 1, 1, 1, 1},
         {"Char = 0041,1,1,1,1,1,1", true, 0x41, 1, 1, 1, 1, 1, 1},
-        {"Char = 100,1,1,1,1,1,1", false},           // code above 255
-        {"Char = FFFFFFFFFFFF,1,1,1,1,1,1", false},  // would overflow any integer
-        {"Char 41,1,1,1,1,1,1", false},              // no equals sign
-        {"Char = 41,1,2,3,4,5", false},              // five numbers
-        {"Char = 41,1,2,3,x,5,6", false},
-        {"Char = 41 1,2,3,4,5,6", false},            // a comma missing
-        {"Char = \"", false},                       // the line ends in the quote
-        {"Char = \"A", false},
-        {"Char = 41,1,2,3,4,5,99999999999", false},  // outside the int range
+        {"Char = 100,1,1,1,1,1,1", false, 0, 0, 0, 0, 0, 0, 0},           // code above 255
+        {"Char = FFFFFFFFFFFF,1,1,1,1,1,1", false, 0, 0, 0, 0, 0, 0, 0},  // would overflow any integer
+        {"Char 41,1,1,1,1,1,1", false, 0, 0, 0, 0, 0, 0, 0},              // no equals sign
+        {"Char = 41,1,2,3,4,5", false, 0, 0, 0, 0, 0, 0, 0},              // five numbers
+        {"Char = 41,1,2,3,x,5,6", false, 0, 0, 0, 0, 0, 0, 0},
+        {"Char = 41 1,2,3,4,5,6", false, 0, 0, 0, 0, 0, 0, 0},            // a comma missing
+        {"Char = \"", false, 0, 0, 0, 0, 0, 0, 0},                       // the line ends in the quote
+        {"Char = \"A", false, 0, 0, 0, 0, 0, 0, 0},
+        {"Char = 41,1,2,3,4,5,99999999999", false, 0, 0, 0, 0, 0, 0, 0},  // outside the int range
         {"Chars = 41,1,2,3,4,5,6", true, 0x41, 1, 2, 3, 4, 5, 6},  // only the start counts
-        {"char = 41,1,2,3,4,5,6", false},            // keywords are case-sensitive
+        {"char = 41,1,2,3,4,5,6", false, 0, 0, 0, 0, 0, 0, 0},            // keywords are case-sensitive
     };
     for (const Case& c : cases) {
         Font::CharLine out = {-1, -1, -1, -1, -1, -1, -1};
@@ -79,7 +79,9 @@ TEST(FontReader, BitmapLinesAndPaths) {
         char name[Font::LineCapacity];
         const bool accepted = Font::ParseBitmapLine(c.line, name, sizeof name);
         EXPECT_EQ(accepted, c.name != nullptr) << c.line;
-        if (accepted && c.name) EXPECT_STREQ(name, c.name) << c.line;
+        if (accepted && c.name) {
+            EXPECT_STREQ(name, c.name) << c.line;
+        }
     }
 
     struct PathCase {

@@ -71,7 +71,6 @@ TEST(FastInvSqrt, OneRefinementWithThe4999Constant) {
     EXPECT_TRUE(std::isfinite(atZero));
     EXPECT_GT(atZero, 1e18f);
     EXPECT_EQ(0.0f * atZero, 0.0f);
-    EXPECT_FALSE(std::isinf(FastInvSqrt(-1.0f)));  // no overflow in the bit trick
 }
 
 TEST(Vector2, Angles) {

@@ -15,6 +15,8 @@
 namespace {
 
 App* theApp = nullptr;
+// Set when the App came up without Graphics and the tests made one on its window.
+Graphics* ownGraphics = nullptr;
 std::map<std::pair<int, int>, Texture> textures;
 
 std::filesystem::path ScratchFolder() {
@@ -33,6 +35,12 @@ public:
         if (theApp != nullptr) {
             for (auto& entry : textures) theApp->graphics->FreeTexture(entry.second);
             textures.clear();
+            if (ownGraphics != nullptr) {
+                ownGraphics->Destroy();
+                delete ownGraphics;
+                ownGraphics = nullptr;
+                theApp->graphics = nullptr;
+            }
             theApp->Shutdown();
             delete theApp;
             theApp = nullptr;
@@ -59,8 +67,19 @@ App* TestApp() {
         theApp->width = 640;
         theApp->height = 480;
         theApp->runWhileInactive = true;
-        if (!theApp->Initiate() || theApp->graphics == nullptr || theApp->random == nullptr) {
-            ADD_FAILURE() << "the test App could not be initiated";
+        const bool initiated = theApp->Initiate();
+        if (initiated && theApp->graphics == nullptr) {
+            ownGraphics = new Graphics(theApp->window, resourceLoader);
+            if (ownGraphics->Create()) {
+                theApp->graphics = ownGraphics;
+            } else {
+                delete ownGraphics;
+                ownGraphics = nullptr;
+            }
+        }
+        if (!initiated || theApp->graphics == nullptr || theApp->random == nullptr) {
+            ADD_FAILURE() << "the test App could not be initiated (initiate " << initiated << ", graphics "
+                          << (theApp->graphics != nullptr) << ", random " << (theApp->random != nullptr) << ")";
         }
     }
     return theApp;
