@@ -1,7 +1,8 @@
 // Throughput of the toolkit's drawing paths on the real Graphics: letters printed through
-// Font::Print, and one ParticleSystem::Update plus Draw with 500 live particles. Everything is
-// drawn into an off-screen target inside one open scene, so the figures hold the batch's own
-// flushes but no presents. Run under an X server (xvfb-run) from the build folder.
+// Font::Print, and one ParticleSystem::Update plus Draw with 500 live particles. With scene:1
+// everything is drawn into an off-screen target inside one open scene, so the figures hold the
+// batch's copies and flushes but no presents; with scene:0 the batch drops every quad, which
+// leaves the toolkit's own work. Run under an X server (xvfb-run) from the build folder.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -23,7 +24,13 @@ App* BenchApp() {
             a->width = 640;
             a->height = 480;
             a->runWhileInactive = true;
-            if (!a->Initiate() || a->graphics == nullptr) a = nullptr;
+            if (!a->Initiate()) return static_cast<App*>(nullptr);
+            // An App that came up without Graphics gets one on its window.
+            if (a->graphics == nullptr) {
+                Graphics* g = new Graphics(a->window, resourceLoader);
+                if (g->Create()) a->graphics = g;
+            }
+            if (a->graphics == nullptr) a = nullptr;
         }
         return a;
     }();
@@ -44,15 +51,16 @@ void BM_FontPrint(benchmark::State& state) {
     Font font(app, "data/font/usr.fnt", false);
     const char* text = "Score 0123456789  Combo x12  The quick brown fox jumps over it.";
     const size_t letters = std::strlen(text);
-    app->graphics->BeginScene(Target());
+    const bool scene = state.range(1) != 0;
+    if (scene) app->graphics->BeginScene(Target());
     for (auto _ : state) {
         font.Print(20, 100, static_cast<int>(state.range(0)), text);
     }
-    app->graphics->EndScene();
+    if (scene) app->graphics->EndScene();
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * letters));
     state.SetLabel("letters");
 }
-BENCHMARK(BM_FontPrint)->Arg(AlignLeft)->Arg(AlignCenter);
+BENCHMARK(BM_FontPrint)->ArgsProduct({{AlignLeft, AlignCenter}, {0, 1}})->ArgNames({"align", "scene"});
 
 // One step of a system kept at 500 live particles: either none die (pure update and draw), or
 // they churn (lifetimes about one second, new ones emitted every step).
@@ -79,18 +87,42 @@ void BM_ParticlesUpdateDraw(benchmark::State& state) {
     system.StartAt(320, 240);
     for (int i = 0; i < 200 && system.LiveCount() < ParticleSystem::MaxParticles; ++i) system.Update(0.01f);
     int64_t live = 0;
-    app->graphics->BeginScene(Target());
+    const bool scene = state.range(1) != 0;
+    if (scene) app->graphics->BeginScene(Target());
     for (auto _ : state) {
         system.Update(0.01f);
         system.Draw();
         live += system.LiveCount();
     }
-    app->graphics->EndScene();
+    if (scene) app->graphics->EndScene();
     state.counters["live"] = benchmark::Counter(static_cast<double>(live), benchmark::Counter::kAvgIterations);
     state.SetItemsProcessed(live);
     app->graphics->FreeTexture(texture);
 }
-BENCHMARK(BM_ParticlesUpdateDraw)->Arg(0)->Arg(1)->ArgNames({"churn"});
+BENCHMARK(BM_ParticlesUpdateDraw)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"churn", "scene"});
+
+// Update alone, 500 live particles that do not die.
+void BM_ParticlesUpdate(benchmark::State& state) {
+    App* app = BenchApp();
+    if (app == nullptr) {
+        state.SkipWithError("no App");
+        return;
+    }
+    Sprite sprite(app, nullptr, 0, 0, 32, 32);
+    ParticleSystem system(app, "data/particle/boom.psi", &sprite);
+    if (!system.valid) {
+        state.SkipWithError("no particle description");
+        return;
+    }
+    system.info.emitterLifetime = -1.0f;
+    system.info.emissionRate = 100000;
+    system.info.minLife = system.info.maxLife = 1e9f;
+    system.StartAt(320, 240);
+    system.Update(0.01f);
+    for (auto _ : state) system.Update(0.01f);
+    state.SetItemsProcessed(state.iterations() * system.LiveCount());
+}
+BENCHMARK(BM_ParticlesUpdate);
 
 }  // namespace
 
