@@ -134,9 +134,13 @@ def plum():
     body = ""
     for k in range(5):
         t = math.radians(k * 72 - 90 + 36)
-        px, py = C + math.cos(t) * 56, C + math.sin(t) * 56
-        body += (f'<path d="M{C},{C} L{px:.2f},{py:.2f}" stroke="#7a2a32" stroke-width="6" '
-                 f'stroke-linecap="round"/>')
+        c, s = math.cos(t), math.sin(t)
+
+        def P(u, v):
+            return f"{C + u * c - v * s:.2f},{C + u * s + v * c:.2f}"
+        # a small pointed sepal showing between two petals
+        body += (f'<path d="M{P(40, -6)} Q{P(50, -3)} {P(55, 0)} Q{P(50, 3)} {P(40, 6)} Z" '
+                 f'fill="#8a2a3a" stroke="#5a1624" stroke-width="0.8"/>')
     for k in range(5):
         t = math.radians(k * 72 - 90)
         px, py = C + math.cos(t) * 34, C + math.sin(t) * 34
@@ -241,15 +245,17 @@ def icon_picture(size):
             '<stop offset="0" stop-color="#fff4f7"/><stop offset="0.5" stop-color="#ffe0e9"/>'
             '<stop offset="0.85" stop-color="#f293b0"/><stop offset="1" stop-color="#d9587f"/>'
             '</radialGradient>')
-    body = "".join(f'<path d="{petal_path(32, 32, R, k * 72 - 90, width=0.7, notch=0.2)}" '
-                   f'fill="url(#pet)" stroke="#a3305a" stroke-width="1.6"/>' for k in range(5))
-    body += '<circle cx="32" cy="32" r="15" fill="#fff8fa"/>'
-    if size >= 32:
-        body += (f'<text x="32" y="41.5" font-family="{KLEE}" font-weight="600" font-size="25" '
-                 f'text-anchor="middle" fill="#2219b2" stroke="#1a1030" stroke-width="0.6">あ</text>')
-    else:
-        body += (f'<text x="32" y="43" font-family="{KLEE}" font-weight="600" font-size="29" '
-                 f'text-anchor="middle" fill="#1d1680" stroke="#1d1680" stroke-width="1.6">あ</text>')
+    petals = [petal_path(32, 32, R, k * 72 - 90, width=0.72, notch=0.2) for k in range(5)]
+    # outlines first, then the fills over them: only the outer edge of the flower is lined
+    body = "".join(f'<path d="{p}" fill="#a3305a" stroke="#a3305a" stroke-width="3.2" '
+                   f'stroke-linejoin="round"/>' for p in petals)
+    body += "".join(f'<path d="{p}" fill="url(#pet)"/>' for p in petals)
+    body += '<circle cx="32" cy="32" r="19" fill="#fff8fa"/>'
+    # the kana fills most of the picture; at 16 pixels it is drawn heavier
+    heavy = 1.0 if size >= 32 else 2.0
+    body += (f'<text x="32" y="44" font-family="{KLEE}" font-weight="600" font-size="34" '
+             f'text-anchor="middle" fill="#2219b2" stroke="#140c50" stroke-width="{heavy}" '
+             f'stroke-linejoin="round">あ</text>')
     return render_svg(64, 64, body, defs, scale=max(1, 1024 // size) if size < 256 else 2,
                       size=(size, size))
 

@@ -110,6 +110,9 @@ def arms():
             + blossom(258, 256, 8, rot=10, fill="#f6f2ff", edge="#c8c0e8", centre="#f3d98c", stamen="#e2a0b6")
             + blossom(236, 302, 7, rot=40, fill="#f7b8cb", edge="#d9809a", centre="#f3d98c", stamen="#e2a0b6")
             + '<path d="M220,300 C236,316 256,314 268,300 L272,330 L210,330 Z" fill="#141a40" opacity="0.22"/></g>')
+    # the pink lining showing at the cuff of the raised sleeve
+    out += (f'<path d="M248,210 Q254,198 272,214 Q268,224 258,222 Q250,218 248,210 Z" '
+            f'fill="#f4a3b8" stroke="{LINE}" stroke-width="1.8"/>')
     out += (f'<path d="M250,208 C248,196 252,186 258,182 L272,190 C274,198 272,206 268,212 Z" '
             f'fill="{SKIN}" stroke="{LINE}" stroke-width="2"/>')
     # the open hand: palm and four fingers, thumb in

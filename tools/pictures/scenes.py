@@ -493,33 +493,46 @@ def bg_koi_pond():
 
 def bg_rice_field():
     s = Scene(90)
-    s.sky([(0, "#7b8fb8"), (0.4, "#e7b98e"), (0.6, "#f7dcae")])
-    s.glow(440, 230, 160, "#fff0c0", 0.8)
-    s.ridge(230, 50, "#8f86a4", waves=2, rough=0.12)
-    s.ridge(255, 30, "#6f8a6c", "#7e9a70", waves=3, rough=0.2)
-    # a farmhouse with a thatched roof
-    s.add('<rect x="150" y="232" width="60" height="24" fill="#8a6a52"/>'
-          '<path d="M140,236 L180,206 L220,236 Z" fill="#6a5038"/>'
-          '<rect x="170" y="240" width="14" height="12" fill="#f2c880" opacity="0.8"/>')
-    s.canopy(250, 238, 40, 18, SAKURA, n=30)
-    # terraced paddies mirroring the sky, bands getting taller towards us
-    y = 258
+    s.sky([(0, "#6f7fae"), (0.35, "#d9a58e"), (0.55, "#f4cfa2")])
+    s.glow(440, 220, 170, "#fff0c0", 0.8)
+    s.cloud(170, 90, 180, "#f2c2b0", 0.5)
+    s.cloud(520, 120, 130, "#eab4b0", 0.45)
+    s.ridge(225, 50, "#8a7fa2", waves=2, rough=0.12)
+    s.mist(200, 50, "#f4d2b8", 0.6)
+    s.ridge(252, 30, "#5f7e5e", "#6f8e66", waves=3, rough=0.2)
+    # a farmhouse with a thatched roof under a blossom tree
+    s.add('<rect x="150" y="230" width="60" height="24" fill="#7a5a46"/>'
+          '<path d="M138,234 L180,202 L222,234 Z" fill="#5a4232"/>'
+          '<path d="M150,222 L210,222" stroke="#7a6048" stroke-width="2"/>'
+          '<rect x="170" y="238" width="14" height="12" fill="#f2c880" opacity="0.85"/>')
+    s.canopy(250, 232, 40, 18, SAKURA, n=30)
+    s.canopy(560, 240, 34, 14, SAKURA, n=24)
+    # terraced paddies: water mirroring the evening sky, green levees, rows of young rice,
+    # the bands growing taller towards us
+    y = 256
     k = 0
     while y < H:
-        h = 10 + k * 7
-        f = s.lin([(0, "#f2d6ae", 1), (1, "#d8c09a", 1)])
-        s.add(f'<path d="M-10,{y:.1f} Q{160 + k * 30},{y - 5:.1f} 320,{y + 2:.1f} T{W + 10},{y:.1f} '
-              f'L{W + 10},{y + h:.1f} L-10,{y + h:.1f} Z" fill="{f}"/>')
-        s.add(f'<path d="M-10,{y + h:.1f} Q{160 + k * 30},{y + h - 5:.1f} 320,{y + h + 2:.1f} T{W + 10},{y + h:.1f}" '
-              f'stroke="#7e9a5a" stroke-width="{2 + k * 0.6:.1f}" fill="none"/>')
-        for j in range(int(W / (18 - min(k, 8)))):
-            x = j * (18 - min(k, 8)) + (k % 2) * 6
-            s.add(f'<path d="M{x},{y + h - 2:.1f} l-2,-{3 + k:.0f} M{x},{y + h - 2:.1f} l2,-{3 + k:.0f}" '
-                  f'stroke="#7faa5a" stroke-width="1" opacity="0.8"/>')
+        h = 9 + k * 8
+        water = s.lin([(0, "#e8b896", 1), (0.5, "#b696a8", 1), (1, "#8a84aa", 1)])
+        wave = 4 + k
+        s.add(f'<path d="M-10,{y:.1f} Q{160 + k * 37 % 200},{y - wave:.1f} 320,{y + 2:.1f} T{W + 10},{y:.1f} '
+              f'L{W + 10},{y + h:.1f} L-10,{y + h:.1f} Z" fill="{water}"/>')
+        # the glow of the sun in the water
+        s.add(f'<rect x="{400 - k * 6}" y="{y + h * 0.3:.1f}" width="{80 + k * 12}" height="{max(1.5, h * 0.12):.1f}" '
+              f'fill="#fff4d0" opacity="0.5"/>')
+        step = max(7, 20 - 2 * k)
+        for j in range(-1, int(W / step) + 1):
+            x = j * step + (k % 2) * step / 2
+            ht = 2 + k * 1.3
+            s.add(f'<path d="M{x:.1f},{y + h - 2:.1f} l-{ht * 0.4:.1f},-{ht:.1f} M{x:.1f},{y + h - 2:.1f} '
+                  f'l0,-{ht * 1.1:.1f} M{x:.1f},{y + h - 2:.1f} l{ht * 0.4:.1f},-{ht:.1f}" '
+                  f'stroke="#6f9a4e" stroke-width="{0.8 + k * 0.12:.2f}" opacity="0.85"/>')
+        s.add(f'<path d="M-10,{y + h:.1f} Q{160 + k * 37 % 200},{y + h - wave:.1f} 320,{y + h + 2:.1f} T{W + 10},{y + h:.1f}" '
+              f'stroke="#5f7e46" stroke-width="{3.5 + k * 1.2:.1f}" fill="none"/>')
         y += h + 3
         k += 1
     s.petals(20)
-    return s.render(contrast=0.8, haze=0.05, seed=90)
+    return s.render(contrast=0.85, haze=0.04, seed=90)
 
 
 def bg_castle_dusk():

@@ -91,9 +91,10 @@ def make_ready():
              f'stroke-width="1.5">READY</text>')
     # the seal with 用意
     body += ('<circle cx="316" cy="62" r="27" fill="#fff6e8" stroke="url(#gold)" stroke-width="3.5"/>')
-    body += (f'<text x="316" y="60" font-family="{BRUSH}" font-size="24" text-anchor="middle" '
-             f'fill="#2a2125">用</text><text x="316" y="83" font-family="{BRUSH}" font-size="24" '
-             f'text-anchor="middle" fill="#2a2125">意</text>')
+    body += (f'<text x="316" y="61" font-family="{BRUSH}" font-size="27" text-anchor="middle" '
+             f'fill="#2a2125" stroke="#2a2125" stroke-width="1.1">用</text>'
+             f'<text x="316" y="85" font-family="{BRUSH}" font-size="27" '
+             f'text-anchor="middle" fill="#2a2125" stroke="#2a2125" stroke-width="1.1">意</text>')
     body += blossom(52, 26, 14, rot=12, fill="#fbd3dd", edge="#c9587a")
     body += blossom(348, 106, 12, rot=50, fill="#fbd3dd", edge="#c9587a")
     save_png(render_svg(W, H, body, defs, scale=3), "image", "ready.png")
@@ -306,7 +307,7 @@ def make_mouths():
 
 
 def make_logo():
-    # The studio mark: a crane in one gold-and-ink brush line inside an ink circle,
+    # The studio mark: a V of two blossom petals inside an ink brush circle,
     # with the studio name below, on white.
     W, H = 300, 400
     defs = GOLD_GRAD.format(id="gold")
@@ -323,13 +324,15 @@ def make_logo():
              'stroke-width="16" stroke-linecap="round"/>'
              '<path d="M160,62 C176,62 190,64 200,68" fill="none" stroke="url(#ring)" '
              'stroke-width="7" stroke-linecap="round"/>')
-    # the V-shaped wings of a bird in flight
-    body += ('<path d="M150,222 C130,180 100,150 70,140 C96,136 128,150 150,178 '
-             'C172,140 204,112 238,104 C206,128 178,170 150,222 Z" fill="url(#wing)" '
-             'stroke="#7d2440" stroke-width="2" stroke-linejoin="round"/>'
-             '<path d="M150,178 C154,166 160,156 168,148" stroke="#fbe0e7" stroke-width="2" fill="none"/>'
-             '<circle cx="150" cy="236" r="7" fill="url(#gold)" stroke="#7d5316" stroke-width="1.2"/>')
-    body += blossom(212, 222, 15, rot=12, fill="#fbd3dd", edge="#c9587a")
+    # the V: two long blossom petals leaning apart from one point, a gold bud between them
+    for side in (-1, 1):
+        body += (f'<g transform="translate(150,238) rotate({side * 24})">'
+                 '<path d="M0,0 C-26,-40 -28,-100 -6,-140 L0,-128 L6,-140 C28,-100 26,-40 0,0 Z" '
+                 'fill="url(#wing)" stroke="#7d2440" stroke-width="2.4" stroke-linejoin="round"/>'
+                 '<path d="M0,-10 C-4,-50 -4,-90 0,-120" stroke="#fbe0e7" stroke-width="2" fill="none" '
+                 'opacity="0.8"/></g>')
+    body += ('<circle cx="150" cy="120" r="10" fill="url(#gold)" stroke="#7d5316" stroke-width="1.5"/>'
+             '<circle cx="147" cy="117" r="3" fill="#fff8d8"/>')
     body += (f'<text x="150" y="338" font-family="{SANS}" font-weight="bold" font-size="54" '
              f'text-anchor="middle" letter-spacing="10" fill="#2a2125">VESK</text>'
              f'<rect x="60" y="352" width="180" height="2" fill="url(#gold)"/>'
