@@ -287,6 +287,28 @@ TEST_F(SoundFiles, MusicDecodesToTheLengthsTheScenesNeed) {
     }
 }
 
+TEST_F(SoundFiles, TitleLoopEndRunsIntoItsStartWithoutGapOrClick) {
+    Sound sound;
+    ASSERT_TRUE(Decode("data/sound/title.mp3", sound));
+    const size_t channels = size_t(sound.channels), frames = sound.samples.size() / channels;
+    ASSERT_GT(frames, size_t(sound.rate));
+    // Both ends are inside the music: no silence and no fade where the loop joins.
+    auto rms = [&](size_t from, size_t count) {
+        double sum = 0;
+        for (size_t i = from * channels; i < (from + count) * channels; ++i)
+            sum += double(sound.samples[i]) * sound.samples[i];
+        return std::sqrt(sum / double(count * channels));
+    };
+    const size_t window = size_t(sound.rate) / 50;  // 20 ms
+    EXPECT_GT(rms(0, window), 0.03);
+    EXPECT_GT(rms(frames - window, window), 0.03);
+    EXPECT_GT(rms(0, 32), 0.01);
+    EXPECT_GT(rms(frames - 32, 32), 0.01);
+    // The step from the last frame to the first is an ordinary step of the music, not a click.
+    for (size_t c = 0; c < channels; ++c)
+        EXPECT_LT(std::fabs(sound.samples[c] - sound.samples[(frames - 1) * channels + c]), 0.1f);
+}
+
 TEST(ParticleFile, IsOneDescriptionOf128Bytes) {
     Bytes bytes;
     ASSERT_TRUE(ReadFile("data/particle/boom.psi", bytes));

@@ -13,9 +13,10 @@ and delayed vibrato, shakuhachi-like), with a synthetic hall reverb, in stereo a
 
 The title piece is rendered with room for the tails of its last notes and their reverb, and those
 tails are added back onto its start, so that the end joins the start without a click when the
-piece loops. Encoding with lame (constant 160 kbit/s) adds some silence at both ends of the
-stream; short fades keep that join soft. Noise comes from fixed seeds: every run writes the same
-files.
+piece loops. lame (constant 160 kbit/s) records its encoder delay and padding in the stream's
+info frame, and the game's MP3 decoder drops them, so the decoded loop is exactly 16 bars long
+and its end runs straight into its start: no fade is put at the ends, which would only dip the
+join. Noise comes from fixed seeds: every run writes the same files.
 """
 import os
 import subprocess
@@ -65,10 +66,11 @@ def koto(rng, note, velocity, ring=2.6):
         amplitude = abs(np.sin(np.pi * k * pluck_point)) / k ** 0.8
         decay = base_decay * (1.0 + 0.9 * (k - 1))
         out += amplitude * np.sin(k * stretch * phase + 0.7 * k) * np.exp(-t * decay)
-    out *= np.minimum(1.0, t / 0.0015)
     click_len = int(0.012 * RATE)
     click = band_noise(rng, click_len, 3200.0, 1800.0) * np.exp(-np.arange(click_len) / RATE * 400)
     out[:click_len] += 0.08 * click
+    # The onset rises over 1.5 ms, click included, so that no note starts with a jump.
+    out *= np.minimum(1.0, t / 0.0015)
     return velocity * out
 
 
@@ -208,13 +210,9 @@ def gameover(rng):
     return out
 
 
-def encode(samples, path, peak=0.84, edge_fade=0.004):
-    """Scales to the peak, fades the very edges a little and encodes a constant-rate MP3."""
+def encode(samples, path, peak=0.84):
+    """Scales to the peak and encodes a constant-rate MP3 with lame's info frame."""
     samples = samples * (peak / np.max(np.abs(samples)))
-    fade = int(edge_fade * RATE)
-    ramp = np.linspace(0.0, 1.0, fade)[:, None]
-    samples[:fade] *= ramp
-    samples[-fade:] *= ramp[::-1]
     data = np.round(samples * 32767).astype("<i2")
     with tempfile.TemporaryDirectory() as tmp:
         wav = os.path.join(tmp, "music.wav")
