@@ -235,12 +235,25 @@ TEST_F(Particles, EqualSeedsGiveEqualBursts) {
     ASSERT_EQ(first->LiveCount(), 30);
     ASSERT_EQ(second.LiveCount(), 30);
     EXPECT_EQ(std::memcmp(first->particles, second.particles, sizeof(Particle) * 30), 0);
-    // Fifteen draws per particle.
     app->random->seed = 12345;
     ParticleSystem third(app, ScratchPath("test.psi").c_str(), &sprite);
     third.StartAt(10, 20);
     third.Update(0.05f);
+    // The draws in their order: lifetime, place along the path, jitter x and y, angle, speed.
     Random replay(0);
+    replay.seed = 12345;
+    const Particle& p = third.particles[0];
+    EXPECT_EQ(p.lifetime, replay.Float(0.5f, 1));
+    replay.Float(0, 1);
+    const float jitterX = replay.Float(-2, 2);
+    const float jitterY = replay.Float(-2, 2);
+    EXPECT_EQ(p.position.x, 10 + jitterX);
+    EXPECT_EQ(p.position.y, 20 + jitterY);
+    const float angle = replay.Float(0, 6) + (0 - 1.5707964f) - 6 * 0.5f;
+    const float speed = replay.Float(0, 200);
+    EXPECT_FLOAT_EQ(p.velocity.x, std::cos(angle) * speed);
+    EXPECT_FLOAT_EQ(p.velocity.y, std::sin(angle) * speed);
+    // Fifteen draws per particle.
     replay.seed = 12345;
     for (int i = 0; i < 15 * 15; ++i) replay.Float(0, 1);
     EXPECT_EQ(replay.seed, app->random->seed);
