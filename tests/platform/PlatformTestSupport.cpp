@@ -1,0 +1,84 @@
+#include "tests/platform/PlatformTestSupport.h"
+
+#include <cstdlib>
+
+#include "platform/win32/Win32Internal.h"
+
+std::vector<Recorded> recorded;
+const char* const TestClass = "WIN32_TEST_CLASS";
+
+namespace {
+LRESULT CALLBACK RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    recorded.push_back({window, message, wParam, lParam});
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+}  // namespace
+
+void RegisterTestClass() {
+    static bool done = false;
+    if (done) return;
+    WNDCLASSA wc = {};
+    wc.style = CS_DBLCLKS | CS_OWNDC;
+    wc.lpfnWndProc = RecordingProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    wc.lpszClassName = TestClass;
+    done = RegisterClassA(&wc) != 0;
+}
+
+HWND CreateTestWindow(int width, int height) {
+    RegisterTestClass();
+    DWORD style = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU;
+    int frame = GetSystemMetrics(SM_CXDLGFRAME);
+    int caption = GetSystemMetrics(SM_CYCAPTION);
+    return CreateWindowExA(0, TestClass, "test", style, 100, 50, width + 2 * frame,
+                           height + 2 * frame + caption, nullptr, nullptr,
+                           GetModuleHandleA(nullptr), nullptr);
+}
+
+std::vector<MSG> Pump() {
+    std::vector<MSG> taken;
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        taken.push_back(msg);
+        if (msg.message == WM_QUIT) continue;
+        DispatchMessageA(&msg);
+    }
+    return taken;
+}
+
+std::vector<Recorded> RecordedOf(UINT message) {
+    std::vector<Recorded> result;
+    for (const Recorded& r : recorded)
+        if (r.message == message) result.push_back(r);
+    return result;
+}
+
+bool HaveDisplay() {
+    const char* display = std::getenv("DISPLAY");
+    return display && display[0];
+}
+
+void PushKey(HWND window, SDL_Scancode scancode, bool down, Uint16 mods, bool repeat) {
+    SDL_Event e = {};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.windowID = SDL_GetWindowID(Win32_SdlWindow(window));
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.repeat = repeat ? 1 : 0;
+    e.key.keysym.scancode = scancode;
+    e.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
+    e.key.keysym.mod = mods;
+    SDL_PushEvent(&e);
+}
+
+void PushButton(HWND window, Uint8 button, bool down, Uint8 clicks, int x, int y) {
+    SDL_Event e = {};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.windowID = SDL_GetWindowID(Win32_SdlWindow(window));
+    e.button.button = button;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = clicks;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+}

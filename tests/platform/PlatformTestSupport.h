@@ -1,0 +1,36 @@
+// A test window class whose procedure records every message before default processing, and
+// helpers to feed SDL events through the layer's message queue.
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <vector>
+
+#include "platform/win32/Windows.h"
+
+struct Recorded {
+    HWND window;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+extern std::vector<Recorded> recorded;
+extern const char* const TestClass;
+
+// Registers TestClass (CS_DBLCLKS) once per process.
+void RegisterTestClass();
+// A visible top-level window with a caption whose client area is width x height.
+HWND CreateTestWindow(int width, int height);
+// Takes and dispatches every waiting message; returns the messages taken, in order.
+std::vector<MSG> Pump();
+// Only the recorded messages of one kind.
+std::vector<Recorded> RecordedOf(UINT message);
+bool HaveDisplay();
+
+void PushKey(HWND window, SDL_Scancode scancode, bool down, Uint16 mods = KMOD_NONE,
+             bool repeat = false);
+void PushButton(HWND window, Uint8 button, bool down, Uint8 clicks, int x, int y);
+
+#define REQUIRE_DISPLAY() \
+    if (!HaveDisplay()) GTEST_SKIP() << "no X display"
