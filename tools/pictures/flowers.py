@@ -128,8 +128,8 @@ def camellia():
 
 def plum():
     # Plum blossom: five round rose petals, red calyx tips between them, long stamens.
-    defs = radial("pet", [(0, "#fff1f4", 1), (0.5, "#fde2e9", 1), (0.72, "#f28bab", 1),
-                          (1, "#d23f72", 1)], 61)
+    defs = radial("pet", [(0, "#fff1f4", 1), (0.5, "#fde0e8", 1), (0.66, "#e65a84", 1),
+                          (1, "#a3194a", 1)], 61)
     cd, cdisc = centre_disc("#fff7f3", r=30)
     body = ""
     for k in range(5):
@@ -145,7 +145,7 @@ def plum():
         t = math.radians(k * 72 - 90)
         px, py = C + math.cos(t) * 34, C + math.sin(t) * 34
         body += (f'<circle cx="{px:.2f}" cy="{py:.2f}" r="27" fill="url(#pet)" '
-                 f'stroke="#b02a5a" stroke-width="1.2"/>')
+                 f'stroke="#7a1236" stroke-width="1.2"/>')
     body += cdisc
     body += stamen_ring(20, 26, 40, "#e7a0b4", "#e3b43c", seed=4, width=0.8, tipr=1.6)
     return defs + cd, body

@@ -470,18 +470,29 @@ def bg_koi_pond():
         x, y = 60 + s.rng.random() * 520, 60 + s.rng.random() * 330
         rot = s.rng.random() * 360
         col = ["#f07a3a", "#ffffff", "#e84a3a", "#f6c040"][int(s.rng.random() * 4)]
-        s.add(f'<g transform="translate({x:.1f},{y:.1f}) rotate({rot:.0f})" opacity="0.75">'
-              f'<path d="M-30,0 C-20,-9 10,-10 26,0 C10,10 -20,9 -30,0 Z" fill="{col}"/>'
-              f'<path d="M-28,0 L-44,-9 L-40,0 L-44,9 Z" fill="{col}"/>'
-              f'<ellipse cx="6" cy="-2" rx="7" ry="3" fill="#d84030" opacity="0.7"/></g>')
+        spot = "#e04a30" if col in ("#ffffff", "#f6c040") else "#ffffff"
+        s.add(f'<g transform="translate({x:.1f},{y:.1f}) rotate({rot:.0f})" opacity="0.8">'
+              f'<path d="M-30,0 C-18,-13 10,-14 28,0 C10,14 -18,13 -30,0 Z" fill="#2a4a50" opacity="0.35" transform="translate(3,4)"/>'
+              f'<path d="M8,-9 L0,-19 L-4,-9 Z M8,9 L0,19 L-4,9 Z" fill="{col}" opacity="0.8"/>'
+              f'<path d="M-30,0 C-18,-13 10,-14 28,0 C10,14 -18,13 -30,0 Z" fill="{col}"/>'
+              f'<path d="M-28,0 L-46,-11 L-41,0 L-46,11 Z" fill="{col}" opacity="0.9"/>'
+              f'<ellipse cx="4" cy="-3" rx="9" ry="5" fill="{spot}" opacity="0.85"/>'
+              f'<ellipse cx="-14" cy="2" rx="6" ry="4" fill="{spot}" opacity="0.7"/>'
+              f'<circle cx="22" cy="-3" r="1.3" fill="#2a2125"/><circle cx="22" cy="3" r="1.3" fill="#2a2125"/></g>')
     # lily pads with a few flowers
     for _ in range(14):
         x, y, r = s.rng.random() * W, s.rng.random() * H, 14 + s.rng.random() * 22
-        a0 = s.rng.random() * 360
-        s.add(f'<g transform="rotate({a0:.0f} {x:.1f} {y:.1f})"><path d="M{x:.1f},{y:.1f} L{x + r:.1f},{y - 3:.1f} '
-              f'A{r:.1f},{r:.1f} 0 1,1 {x + r:.1f},{y + 3:.1f} Z" fill="#5f9a5c"/>'
-              f'<path d="M{x:.1f},{y:.1f} L{x + r:.1f},{y - 3:.1f} A{r:.1f},{r:.1f} 0 1,1 {x + r:.1f},{y + 3:.1f} Z" '
-              f'fill="none" stroke="#3f7040" stroke-width="1.2"/></g>')
+        a0 = s.rng.random() * 2 * math.pi
+        # a round pad with its notch: the long way round from one side of the cut to the other
+        p1 = (x + r * math.cos(a0 - 0.25), y + r * math.sin(a0 - 0.25))
+        p2 = (x + r * math.cos(a0 + 0.25), y + r * math.sin(a0 + 0.25))
+        pad = (f'M{x:.1f},{y:.1f} L{p1[0]:.1f},{p1[1]:.1f} A{r:.1f},{r:.1f} 0 1,0 '
+               f'{p2[0]:.1f},{p2[1]:.1f} Z')
+        s.add(f'<path d="{pad}" fill="#3f6a48" opacity="0.5" transform="translate(2,3)"/>'
+              f'<path d="{pad}" fill="#6aa064" stroke="#44784a" stroke-width="1.2"/>'
+              f'<path d="M{x:.1f},{y:.1f} L{x - r * 0.8 * math.cos(a0):.1f},{y - r * 0.8 * math.sin(a0):.1f}" '
+              f'stroke="#8ec07e" stroke-width="1"/>')
+        a0 = math.degrees(a0)
         if s.rng.random() < 0.3:
             s.add(blossom(x, y, r * 0.5, rot=a0, fill="#f8d6e0", edge="#d98aa2"))
     s.petals(90, area=(0, 0, W, H), a=0.6, size=(3, 5))
