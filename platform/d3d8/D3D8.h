@@ -344,7 +344,8 @@ protected:
 // The device of one window. Drawing needs textures of power-of-two sizes. Objects of
 // D3DPOOL_DEFAULT (buffers, render-target textures, depth surfaces) and references to the back
 // buffer and its depth surface must all be released before Reset, which otherwise fails with
-// D3DERR_INVALIDCALL; managed textures survive it.
+// D3DERR_INVALIDCALL; managed textures survive it. Until a Reset succeeds after a loss, objects
+// of the default pool cannot be created.
 struct IDirect3DDevice8 {
     ULONG AddRef();
     ULONG Release();

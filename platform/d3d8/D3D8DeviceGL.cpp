@@ -13,6 +13,8 @@ namespace {
 
 // The device whose context is current on this thread.
 DeviceGL* currentDevice = nullptr;
+// Every device alive, for D3D8_DeviceOfWindow.
+std::vector<DeviceGL*> liveDevices;
 
 const char* VertexShaderSource = R"(#version 330 core
 layout(location = 0) in vec3 position;
@@ -376,6 +378,7 @@ HRESULT IDirect3D8::CreateDevice(UINT adapter, D3DDEVTYPE deviceType, HWND focus
     if (!p.Windowed)
         SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
     d->SetDefaultStates();
+    liveDevices.push_back(d);
     *device = d;
     return D3D_OK;
 }
@@ -690,6 +693,9 @@ ULONG IDirect3DDevice8::Release() {
         return 0;
     ULONG left = --d->refs;
     if (left == 0) {
+        for (size_t i = 0; i < liveDevices.size(); i++)
+            if (liveDevices[i] == d)
+                liveDevices.erase(liveDevices.begin() + (long)i);
         d->Destroy();
         delete d;
     }
@@ -730,8 +736,13 @@ HRESULT IDirect3DDevice8::Reset(D3DPRESENT_PARAMETERS* parameters) {
     bool wasWindowed = d->parameters.Windowed != FALSE;
     d->DestroySwapBuffers();
     d->parameters = p;
-    if (wasWindowed != (p.Windowed != FALSE))
+    if (wasWindowed != (p.Windowed != FALSE)) {
+        // Mouse positions are window pixels again until a Present scales the picture anew.
+        Win32_SetClientMapping(d->hwnd, 1.0f, 0.0f, 0.0f);
+        d->mappingScale = 1.0f;
+        d->mappingX = d->mappingY = 0.0f;
         SDL_SetWindowFullscreen(d->window, p.Windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
     if (!p.Windowed)
         d->hadFocus = false;
     if (!d->CreateSwapBuffers()) {
@@ -1080,6 +1091,13 @@ HRESULT IDirect3DDevice8::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIn
 
 // ---------------------------------------------------------------------------------------------
 // Testing functions
+
+IDirect3DDevice8* D3D8_DeviceOfWindow(HWND window) {
+    for (DeviceGL* d : liveDevices)
+        if (d->hwnd == window)
+            return d;
+    return nullptr;
+}
 
 D3D8Counters D3D8_Counters(IDirect3DDevice8* device) {
     return device ? Impl(device)->counters : D3D8Counters();

@@ -69,6 +69,9 @@ HRESULT IDirect3DDevice8::CreateTexture(UINT width, UINT height, UINT levels, DW
         height > (UINT)d->maxTextureSize)
         return D3DERR_INVALIDCALL;
     bool renderTarget = (usage & D3DUSAGE_RENDERTARGET) != 0;
+    // Objects of the default pool wait for a successful Reset.
+    if (pool == D3DPOOL_DEFAULT && d->state != DeviceState::Operational)
+        return D3DERR_INVALIDCALL;
     if (renderTarget && (pool != D3DPOOL_DEFAULT || block != 1 || bytes < 2))
         return D3DERR_INVALIDCALL;
     if (pool != D3DPOOL_DEFAULT && pool != D3DPOOL_MANAGED && pool != D3DPOOL_SYSTEMMEM)
@@ -129,7 +132,7 @@ HRESULT IDirect3DDevice8::CreateDepthStencilSurface(UINT width, UINT height, D3D
         return D3DERR_INVALIDCALL;
     *surface = nullptr;
     if ((format != D3DFMT_D16 && format != D3DFMT_D16_LOCKABLE) || multiSample != D3DMULTISAMPLE_NONE ||
-        width == 0 || height == 0 || width > 16384 || height > 16384)
+        width == 0 || height == 0 || width > 16384 || height > 16384 || d->state != DeviceState::Operational)
         return D3DERR_INVALIDCALL;
     d->MakeCurrent();
     SurfaceGL* s = new SurfaceGL;
@@ -160,7 +163,7 @@ HRESULT IDirect3DDevice8::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf
     if (!buffer)
         return D3DERR_INVALIDCALL;
     *buffer = nullptr;
-    if (length == 0 || length > (64u << 20))
+    if (length == 0 || length > (64u << 20) || (pool == D3DPOOL_DEFAULT && d->state != DeviceState::Operational))
         return D3DERR_INVALIDCALL;
     d->MakeCurrent();
     VertexBufferGL* b = new VertexBufferGL;
@@ -182,7 +185,8 @@ HRESULT IDirect3DDevice8::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT 
     if (!buffer)
         return D3DERR_INVALIDCALL;
     *buffer = nullptr;
-    if (length == 0 || length > (64u << 20) || (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32))
+    if (length == 0 || length > (64u << 20) || (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32) ||
+        (pool == D3DPOOL_DEFAULT && d->state != DeviceState::Operational))
         return D3DERR_INVALIDCALL;
     d->MakeCurrent();
     IndexBufferGL* b = new IndexBufferGL;

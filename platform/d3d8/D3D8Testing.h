@@ -13,6 +13,9 @@ struct D3D8Counters {
     uint32_t textureBinds;  // SetTexture calls
 };
 
+// The device made on a window, null when there is none.
+IDirect3DDevice8* D3D8_DeviceOfWindow(HWND window);
+
 // The counts since the last Present (or the last D3D8_ResetCounters).
 D3D8Counters D3D8_Counters(IDirect3DDevice8* device);
 // The counts of the frame that the last Present ended.

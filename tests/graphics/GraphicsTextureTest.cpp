@@ -1,0 +1,194 @@
+// Image files into textures: sizes, formats, and a table of files well-formed and broken.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include <unistd.h>
+
+#include "GraphicsTestSupport.h"
+
+namespace {
+
+using TextureTest = GraphicsTest;
+
+Texture LoadBytes(Graphics* graphics, const std::vector<uint8_t>& bytes) {
+    return graphics->LoadTexture(reinterpret_cast<const char*>(bytes.data()), (uint32_t)bytes.size(), false);
+}
+
+TEST_F(TextureTest, JpegOf640x480KeepsItsImageSizeInAPowerOfTwoTexture) {
+    // Left half red, right half blue; the texture beyond the image is transparent black.
+    std::vector<uint32_t> image(640 * 480);
+    for (int y = 0; y < 480; y++)
+        for (int x = 0; x < 640; x++)
+            image[y * 640 + x] = x < 32 ? 0xffff0000 : 0xff0000ff;
+    Texture tex = LoadBytes(graphics, EncodeImage("jpg", 640, 480, image));
+    ASSERT_NE(tex, nullptr);
+    EXPECT_EQ(graphics->TextureWidth(tex, true), 640);
+    EXPECT_EQ(graphics->TextureHeight(tex, true), 480);
+    EXPECT_EQ(graphics->TextureWidth(tex, false), 1024);
+    EXPECT_EQ(graphics->TextureHeight(tex, false), 512);
+    D3DSURFACE_DESC desc;
+    ASSERT_EQ(tex->GetLevelDesc(0, &desc), D3D_OK);
+    EXPECT_EQ(desc.Format, D3DFMT_A8R8G8B8);
+
+    // Texels 0..63 of the image 1:1 at the left; texels 608..671 (across the image's right edge)
+    // at the right.
+    DrawFrame({MakeQuad(0, 0, 64, 32, 0.5f, 0xffffffff, tex, AlphaBlend, 0, 0, 64.0f / 1024, 32.0f / 512),
+               MakeQuad(0, 32, 64, 64, 0.5f, 0xffffffff, tex, AlphaBlend, 608.0f / 1024, 0, 672.0f / 1024,
+                        32.0f / 512)},
+              0xff00ff00);
+    std::vector<uint32_t> pixels = ReadBackBuffer();
+    EXPECT_TRUE(Near(Pixel(pixels, 10, 10), 0xffff0000, 8)) << Hex(Pixel(pixels, 10, 10));
+    EXPECT_TRUE(Near(Pixel(pixels, 50, 10), 0xff0000ff, 8)) << Hex(Pixel(pixels, 50, 10));
+    EXPECT_TRUE(Near(Pixel(pixels, 20, 48), 0xff0000ff, 8)) << Hex(Pixel(pixels, 20, 48));
+    EXPECT_EQ(Hex(Pixel(pixels, 40, 48)), Hex(0xff00ff00)) << "outside the image the texture is transparent";
+}
+
+// A DDS file of w x h pixels in one of the layer's formats, every pixel (or block) the same.
+std::vector<uint8_t> MakeDds(D3DFORMAT format, uint32_t w, uint32_t h, const std::vector<uint8_t>& unit,
+                             bool truncate = false) {
+    std::vector<uint8_t> f(128, 0);
+    auto put = [&f](size_t at, uint32_t v) { std::memcpy(&f[at], &v, 4); };
+    std::memcpy(&f[0], "DDS ", 4);
+    put(4, 124);
+    put(8, 0x1 | 0x2 | 0x4 | 0x1000);
+    put(12, h);
+    put(16, w);
+    put(76, 32);
+    struct Layout {
+        D3DFORMAT format;
+        uint32_t flags, fourCC, bits, r, g, b, a;
+    };
+    const Layout layouts[] = {
+        {D3DFMT_A8R8G8B8, 0x41, 0, 32, 0xff0000, 0xff00, 0xff, 0xff000000},
+        {D3DFMT_X8R8G8B8, 0x40, 0, 32, 0xff0000, 0xff00, 0xff, 0},
+        {D3DFMT_R5G6B5, 0x40, 0, 16, 0xf800, 0x7e0, 0x1f, 0},
+        {D3DFMT_A1R5G5B5, 0x41, 0, 16, 0x7c00, 0x3e0, 0x1f, 0x8000},
+        {D3DFMT_X1R5G5B5, 0x40, 0, 16, 0x7c00, 0x3e0, 0x1f, 0},
+        {D3DFMT_A4R4G4B4, 0x41, 0, 16, 0xf00, 0xf0, 0xf, 0xf000},
+        {D3DFMT_DXT1, 0x4, D3DFMT_DXT1, 0, 0, 0, 0, 0},
+        {D3DFMT_DXT3, 0x4, D3DFMT_DXT3, 0, 0, 0, 0, 0},
+        {D3DFMT_DXT5, 0x4, D3DFMT_DXT5, 0, 0, 0, 0, 0},
+    };
+    for (const Layout& l : layouts) {
+        if (l.format != format)
+            continue;
+        put(80, l.flags);
+        put(84, l.fourCC);
+        put(88, l.bits);
+        put(92, l.r);
+        put(96, l.g);
+        put(100, l.b);
+        put(104, l.a);
+    }
+    put(108, 0x1000);
+    bool dxt = format == D3DFMT_DXT1 || format == D3DFMT_DXT3 || format == D3DFMT_DXT5;
+    size_t units = dxt ? ((w + 3) / 4) * ((h + 3) / 4) : (size_t)w * h;
+    for (size_t i = 0; i < units; i++)
+        f.insert(f.end(), unit.begin(), unit.end());
+    if (truncate)
+        f.resize(f.size() - 1);
+    return f;
+}
+
+struct ImageCase {
+    const char* name;
+    std::vector<uint8_t> file;
+    bool loads;
+    D3DFORMAT format;       // of the texture
+    int imageWidth;         // from the file
+    int textureWidth;
+    uint32_t shows;         // pixel drawn 1:1 in mode 2 over grey 0xff404040
+};
+
+// The first frame of a 1 x 1 GIF whose only pixel is red.
+const std::vector<uint8_t> RedGif = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80, 0x00,
+                                     0x00, 0xff, 0x00, 0x00, 0x00, 0x00, 0x00, 0x2c, 0x00, 0x00, 0x00, 0x00,
+                                     0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3b};
+
+TEST_F(TextureTest, ImageFilesWellFormedAndBroken) {
+    const uint32_t grey = 0xff404040;
+    std::vector<uint32_t> pixels3x3(9, 0x80ff0000);
+    std::vector<uint8_t> png = EncodeImage("png", 3, 3, pixels3x3);
+    std::vector<uint8_t> truncatedPng(png.begin(), png.begin() + (long)png.size() / 2);
+    std::vector<uint8_t> garbage(200);
+    for (size_t i = 0; i < garbage.size(); i++)
+        garbage[i] = (uint8_t)(i * 37 + 11);
+    std::vector<uint8_t> headerOnlyDds = MakeDds(D3DFMT_A8R8G8B8, 4, 4, {});
+    std::vector<uint8_t> unknownDds = MakeDds(D3DFMT_DXT1, 4, 4, std::vector<uint8_t>(8, 0));
+    std::memcpy(&unknownDds[84], "ATI2", 4);
+    std::vector<uint8_t> hugeDds = MakeDds(D3DFMT_A8R8G8B8, 1, 1, {0, 0, 0, 0});
+    uint32_t huge = 0x40000000;
+    std::memcpy(&hugeDds[12], &huge, 4);
+    std::memcpy(&hugeDds[16], &huge, 4);
+
+    const std::vector<ImageCase> cases = {
+        {"png with alpha", png, true, D3DFMT_A8R8G8B8, 3, 4, 0xffa02020},
+        {"bmp", EncodeImage("bmp", 3, 3, std::vector<uint32_t>(9, 0xff00ff00)), true, D3DFMT_A8R8G8B8, 3, 4, 0xff00ff00},
+        {"tga", EncodeImage("tga", 5, 2, std::vector<uint32_t>(10, 0xff0000ff)), true, D3DFMT_A8R8G8B8, 5, 8, 0xff0000ff},
+        {"gif", RedGif, true, D3DFMT_A8R8G8B8, 1, 1, 0xffff0000},
+        {"dds A8R8G8B8", MakeDds(D3DFMT_A8R8G8B8, 4, 4, {0x00, 0xff, 0x00, 0xff}), true, D3DFMT_A8R8G8B8, 4, 4, 0xff00ff00},
+        {"dds X8R8G8B8 ignores alpha", MakeDds(D3DFMT_X8R8G8B8, 4, 4, {0x00, 0x00, 0xff, 0x00}), true, D3DFMT_X8R8G8B8, 4, 4, 0xffff0000},
+        {"dds R5G6B5", MakeDds(D3DFMT_R5G6B5, 3, 3, {0x1f, 0x00}), true, D3DFMT_R5G6B5, 3, 4, 0xff0000ff},
+        {"dds A1R5G5B5 alpha 0", MakeDds(D3DFMT_A1R5G5B5, 2, 2, {0x00, 0x7c}), true, D3DFMT_A1R5G5B5, 2, 2, grey},
+        {"dds X1R5G5B5", MakeDds(D3DFMT_X1R5G5B5, 2, 2, {0x00, 0x7c}), true, D3DFMT_X1R5G5B5, 2, 2, 0xffff0000},
+        {"dds A4R4G4B4", MakeDds(D3DFMT_A4R4G4B4, 1, 1, {0xf0, 0xf0}), true, D3DFMT_A4R4G4B4, 1, 1, 0xff00ff00},
+        {"dds DXT1", MakeDds(D3DFMT_DXT1, 4, 4, {0x00, 0xf8, 0x00, 0x00, 0, 0, 0, 0}), true, D3DFMT_DXT1, 4, 4, 0xffff0000},
+        {"dds DXT1 2x2", MakeDds(D3DFMT_DXT1, 2, 2, {0x00, 0xf8, 0x00, 0x00, 0, 0, 0, 0}), true, D3DFMT_DXT1, 2, 2, 0xffff0000},
+        {"dds DXT1 transparent", MakeDds(D3DFMT_DXT1, 4, 4, {0, 0, 0x00, 0xf8, 0xff, 0xff, 0xff, 0xff}), true, D3DFMT_DXT1, 4, 4, grey},
+        {"dds DXT3", MakeDds(D3DFMT_DXT3, 4, 4, {0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xe0, 0x07, 0, 0, 0, 0, 0, 0}), true, D3DFMT_DXT3, 4, 4, 0xff00ff00},
+        {"dds DXT5", MakeDds(D3DFMT_DXT5, 4, 4, {0xff, 0x00, 0, 0, 0, 0, 0, 0, 0x1f, 0x00, 0, 0, 0, 0, 0, 0}), true, D3DFMT_DXT5, 4, 4, 0xff0000ff},
+        {"truncated png", truncatedPng, false, D3DFMT_UNKNOWN, 0, 0, 0},
+        {"garbage", garbage, false, D3DFMT_UNKNOWN, 0, 0, 0},
+        {"one byte", {0x89}, false, D3DFMT_UNKNOWN, 0, 0, 0},
+        {"dds header only", headerOnlyDds, false, D3DFMT_UNKNOWN, 0, 0, 0},
+        {"dds one byte short", MakeDds(D3DFMT_R5G6B5, 4, 4, {0x1f, 0x00}, true), false, D3DFMT_UNKNOWN, 0, 0, 0},
+        {"dds unknown four-cc", unknownDds, false, D3DFMT_UNKNOWN, 0, 0, 0},
+        {"dds of a huge size", hugeDds, false, D3DFMT_UNKNOWN, 0, 0, 0},
+    };
+    for (const ImageCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Texture tex = LoadBytes(graphics, c.file);
+        ASSERT_EQ(tex != nullptr, c.loads);
+        if (!tex)
+            continue;
+        D3DSURFACE_DESC desc;
+        ASSERT_EQ(tex->GetLevelDesc(0, &desc), D3D_OK);
+        EXPECT_EQ(desc.Format, c.format);
+        EXPECT_EQ(graphics->TextureWidth(tex, true), c.imageWidth);
+        EXPECT_EQ(graphics->TextureWidth(tex, false), c.textureWidth);
+        // The top-left texel drawn as one pixel.
+        float u = 1.0f / (float)graphics->TextureWidth(tex, false), v = 1.0f / (float)graphics->TextureHeight(tex, false);
+        DrawFrame({MakeQuad(0, 0, 1, 1, 0.5f, 0xffffffff, tex, AlphaBlend, 0, 0, u, v)}, grey);
+        uint32_t got = Pixel(ReadBackBuffer(), 0, 0);
+        EXPECT_TRUE(Near(got, c.shows, 3)) << Hex(got) << " expected " << Hex(c.shows);
+        graphics->FreeTexture(tex);
+    }
+}
+
+TEST_F(TextureTest, ResourceNamesReadThroughTheLoader) {
+    char folder[] = "/tmp/graphics_test_XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    std::string path = std::string(folder) + "/pic.png";
+    std::vector<uint8_t> png = EncodeImage("png", 20, 10, std::vector<uint32_t>(200, 0xffffffff));
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(png.data(), 1, png.size(), f);
+    std::fclose(f);
+
+    ResourceLoader folderLoader((std::string(folder) + "/").c_str());
+    graphics->loader = &folderLoader;
+    Texture tex = graphics->LoadTexture("pic.png", 0, true);
+    EXPECT_EQ(graphics->LoadTexture("missing.png", 0, false), nullptr);
+    graphics->loader = loader;
+    ASSERT_NE(tex, nullptr);
+    EXPECT_EQ(graphics->TextureWidth(tex, true), 20);
+    EXPECT_EQ(graphics->TextureHeight(tex, false), 16);
+    EXPECT_EQ(tex->GetLevelCount(), 6u) << "mipmap asks for the full chain";
+    graphics->FreeTexture(tex);
+    EXPECT_EQ(graphics->TextureWidth(tex, true), 0) << "a freed texture has no record";
+    std::remove(path.c_str());
+    rmdir(folder);
+}
+
+}  // namespace
