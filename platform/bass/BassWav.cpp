@@ -49,6 +49,28 @@ private:
     size_t position_ = 0;
 };
 
+uint32_t Read32(const uint8_t* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+// Walks the chunks of a RIFF WAVE file up to its data chunk: every chunk must fit in the bytes
+// there are. SDL's loader allocates a chunk's stated size before it reads it, so a few bytes
+// claiming gigabytes would otherwise cost that much memory before they fail.
+bool ChunksFit(const uint8_t* bytes, size_t size) {
+    if (size < 12 || std::memcmp(bytes, "RIFF", 4) != 0 || std::memcmp(bytes + 8, "WAVE", 4) != 0) {
+        return false;
+    }
+    size_t offset = 12;
+    while (size - offset >= 8) {
+        uint64_t length = Read32(bytes + offset + 4);
+        if (length > size - offset - 8) return false;
+        if (std::memcmp(bytes + offset, "data", 4) == 0) return true;
+        offset += 8 + static_cast<size_t>(length) + (length & 1);
+        if (offset > size) return false;
+    }
+    return false;
+}
+
 }  // namespace
 
 void ToFloat(const void* source, size_t count, uint32_t bytesPerSample, float* out) {
@@ -102,6 +124,7 @@ void FromFloat(const float* source, size_t count, uint32_t bytesPerSample, void*
 bool LoadWav(const void* data, size_t size, Pcm& pcm) {
     pcm = Pcm{};
     if (data == nullptr || size == 0 || size > INT_MAX) return false;
+    if (!ChunksFit(static_cast<const uint8_t*>(data), size)) return false;
     RequireWholeFiles();
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
     if (rw == nullptr) return false;

@@ -90,6 +90,8 @@ std::vector<WavCase> WavCases() {
         {"riff_header_only", Bytes(saw.begin(), saw.begin() + 12), 0, 0, {}},
         {"cut_inside_fmt", Bytes(saw.begin(), saw.begin() + 30), 0, 0, {}},
         {"data_shorter_than_stated", truncated, 0, 0, {}},
+        // A few bytes claiming gigabytes are refused before anything is allocated for them.
+        {"data_chunk_claiming_2gb", Wav(1, 1, 22050, 16, 2, Bytes(40), {}, 0x80FFFF40), 0, 0, {}},
         {"no_data", Wav(1, 1, 22050, 16, 2, {}), 0, 0, {}},
         {"three_channels", Wav(1, 3, 22050, 16, 6, Bytes(60, 0)), 0, 0, {}},
         {"rate_50", Wav(1, 1, 50, 16, 2, Bytes(60, 0)), 0, 0, {}},

@@ -10,6 +10,8 @@
 #include <functional>
 #include <thread>
 
+#include "engine/audio/Audio.h"
+#include "engine/resource/ResourceLoader.h"
 #include "platform/bass/Bass.h"
 #include "tests/audio/SoundFiles.h"
 
@@ -106,6 +108,52 @@ TEST(BassOutput, HoldsWhatPlaysAtTheVolumesSetAndSilenceAfterStop) {
         for (size_t i = end; i < frames; ++i) silent += out[2 * i] == 0.0f && out[2 * i + 1] == 0.0f;
         EXPECT_EQ(silent, frames - end);
         EXPECT_GT(silent, 44100u / 20);
+    }
+}
+
+// A stream played again while it plays starts from its beginning, at the new volume, and loops
+// when asked to. The stream is a ramp, so each output value tells the position it came from.
+TEST(AudioModuleOutput, PlayStreamOnAPlayingStreamRestartsWithTheNewLoopFlagAndVolume) {
+    const size_t rampFrames = 13230;  // 0.3 s
+    std::vector<float> ramp(rampFrames);
+    for (size_t k = 0; k < rampFrames; ++k) ramp[k] = 0.05f + 0.9f * k / rampFrames;
+    Bytes file = Float32(1, 44100, ramp);
+    ResourceLoader loader(nullptr);
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", "audio_module_output.raw", 1);
+    ASSERT_TRUE(Audio::Init(nullptr, &loader, nullptr, 44100));
+    Stream stream = Audio::LoadStream(reinterpret_cast<const char*>(file.data()),
+                                      static_cast<uint32_t>(file.size()));
+    ASSERT_NE(stream, 0u);
+    Audio::PlayStream(stream, false, 100);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    Audio::PlayStream(stream, true, 50);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Audio::FreeStream(stream);
+    Audio::Done();
+    Bytes raw = ReadFile("audio_module_output.raw");
+    std::remove("audio_module_output.raw");
+    std::vector<float> out(raw.size() / sizeof(float));
+    std::memcpy(out.data(), raw.data(), out.size() * sizeof(float));
+
+    size_t frames = out.size() / 2;
+    size_t first = 0;
+    while (first < frames && out[2 * first] == 0.0f) ++first;
+    ASSERT_LT(first, frames) << "nothing was heard";
+    auto matches = [&](size_t frame, float expected) {
+        return std::fabs(out[2 * frame] - expected) < 1e-5f && std::fabs(out[2 * frame + 1] - expected) < 1e-5f;
+    };
+    // The first play, at full volume, until the second one cuts in.
+    size_t restart = first;
+    while (restart < frames && restart - first < rampFrames && matches(restart, ramp[restart - first])) ++restart;
+    EXPECT_GT(restart - first, 44100u / 20);
+    EXPECT_LT(restart - first, rampFrames) << "the first play was not cut short";
+    // From there on: the ramp from its beginning at half volume, again and again.
+    size_t end = restart;
+    while (end < frames && matches(end, ramp[(end - restart) % rampFrames] * 0.5f)) ++end;
+    EXPECT_GT(end - restart, rampFrames + 44100u / 20) << "did not loop";
+    for (size_t i = end; i < frames; ++i) {
+        ASSERT_EQ(out[2 * i], 0.0f) << "frame " << i - restart << " after the restart";
     }
 }
 
