@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -11,6 +12,7 @@
 #include "engine/app/App.h"
 #include "engine/app/Engine.h"
 #include "engine/graphics/Graphics.h"
+#include "platform/d3d8/D3D8Testing.h"
 
 namespace {
 
@@ -94,7 +96,8 @@ void WriteScratchFile(const std::string& name, const std::string& bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::string WriteScratchBmp(const std::string& name, int width, int height) {
+std::string WriteScratchBmp(const std::string& name, int width, int height,
+                            const std::function<uint32_t(int, int)>& rgb) {
     const int rowBytes = (width * 3 + 3) & ~3;
     std::string bmp;
     bmp += "BM";
@@ -112,7 +115,10 @@ std::string WriteScratchBmp(const std::string& name, int width, int height) {
     PutLE(bmp, 2835, 4);
     PutLE(bmp, 0, 4);
     PutLE(bmp, 0, 4);
-    bmp.append(static_cast<size_t>(rowBytes * height), '\x80');
+    for (int row = height - 1; row >= 0; --row) {  // bottom row first
+        for (int x = 0; x < width; ++x) PutLE(bmp, rgb ? rgb(x, row) : 0x808080u, 3);
+        bmp.append(static_cast<size_t>(rowBytes - width * 3), '\0');
+    }
     WriteScratchFile(name, bmp);
     return ScratchPath(name);
 }
@@ -130,6 +136,28 @@ Texture TestTexture(int width, int height) {
     }
     textures[key] = t;
     return t;
+}
+
+std::vector<uint32_t> ReadBackBuffer(int* width) {
+    std::vector<uint32_t> pixels;
+    *width = 0;
+    IDirect3DDevice8* device = D3D8_DeviceOfWindow(TestApp()->window);
+    IDirect3DSurface8* surface = nullptr;
+    if (device == nullptr || FAILED(device->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &surface))) return pixels;
+    D3DSURFACE_DESC desc;
+    surface->GetDesc(&desc);
+    D3DLOCKED_RECT locked;
+    if (SUCCEEDED(surface->LockRect(&locked, nullptr, D3DLOCK_READONLY))) {
+        pixels.resize(static_cast<size_t>(desc.Width) * desc.Height);
+        for (UINT y = 0; y < desc.Height; ++y) {
+            const uint8_t* row = static_cast<const uint8_t*>(locked.pBits) + static_cast<size_t>(y) * locked.Pitch;
+            std::memcpy(&pixels[static_cast<size_t>(y) * desc.Width], row, 4u * desc.Width);
+        }
+        surface->UnlockRect();
+        *width = static_cast<int>(desc.Width);
+    }
+    surface->Release();
+    return pixels;
 }
 
 ScopedScene::ScopedScene() : open(TestApp()->graphics->BeginScene(nullptr)) {

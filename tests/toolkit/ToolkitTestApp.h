@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/graphics/GraphicsTypes.h"
 
@@ -15,10 +17,15 @@ App* TestApp();
 // Absolute path of a scratch file (its folder exists).
 std::string ScratchPath(const std::string& name);
 void WriteScratchFile(const std::string& name, const std::string& bytes);
-// A width x height 24-bit BMP in the scratch folder; returns its path.
-std::string WriteScratchBmp(const std::string& name, int width, int height);
+// A width x height 24-bit BMP in the scratch folder, grey or coloured by rgb(x, y) as 0xRRGGBB;
+// returns its path.
+std::string WriteScratchBmp(const std::string& name, int width, int height,
+                            const std::function<uint32_t(int, int)>& rgb = nullptr);
 // Loads a width x height picture through Graphics (cached per size; freed at exit).
 Texture TestTexture(int width, int height);
+
+// The back buffer as 0xAARRGGBB pixels, top row first, and its width.
+std::vector<uint32_t> ReadBackBuffer(int* width);
 
 // Opens a scene on the screen for drawing into, and closes it again at the end of the block.
 class ScopedScene {
