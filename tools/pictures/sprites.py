@@ -138,13 +138,13 @@ def make_butterfly():
         # comes back to its start; the path keeps right of the girl's waving hand
         t = i / 36.0
         flap = 0.5 + 0.5 * math.cos(2 * math.pi * 6 * t)
-        cx = 150 + 30 * math.sin(2 * math.pi * t)
-        cy = 80 + 16 * math.sin(4 * math.pi * t) - 3 * math.cos(2 * math.pi * 6 * t)
+        cx = 135 + 22 * math.sin(2 * math.pi * t)
+        cy = 76 + 16 * math.sin(4 * math.pi * t) - 3 * math.cos(2 * math.pi * 6 * t)
         tilt = 12 * math.cos(2 * math.pi * t)
         ox, oy = (i % 5) * 200, (i // 5) * 133
         body += (f'<clipPath id="c{i}"><rect x="0" y="0" width="200" height="133"/></clipPath>'
                  f'<g clip-path="url(#c{i})" transform="translate({ox},{oy})">'
-                 f'{butterfly_svg(cx, cy, flap, tilt, 0.62)}</g>')
+                 f'{butterfly_svg(cx, cy, flap, tilt, 0.56)}</g>')
     img = render_svg(1000, 1064, body, defs, scale=2)
     save_png(with_shadow(img, radius=2, offset=(2, 3), alpha=0.3), "image", "butterfly.png")
 
