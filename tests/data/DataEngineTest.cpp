@@ -59,6 +59,7 @@ protected:
     void SetUp() override {
         if (!HaveDisplay()) GTEST_SKIP() << "no display";
         ASSERT_NE(app, nullptr) << "the engine or its window did not start";
+        ASSERT_NE(app->graphics, nullptr) << "the window has no Graphics";
     }
 
     static App* app;
