@@ -21,14 +21,11 @@ except ImportError:
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import flowers  # noqa: E402
+import girl  # noqa: E402
+import scenes  # noqa: E402
+import sprites  # noqa: E402
 
-STEPS = [flowers.make_all]
-for name in ("sprites", "scenes", "girl"):
-    try:
-        mod = __import__(name)
-    except ModuleNotFoundError:
-        continue
-    STEPS.append(mod.make_all)
+STEPS = [flowers.make_all, sprites.make_all, scenes.make_all, girl.make_all]
 
 
 def main():

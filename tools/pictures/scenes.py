@@ -228,7 +228,7 @@ def scene_title():
     s.add('<path d="M380,310 L470,210 Q480,200 492,210 L600,310 Z" fill="#a6b3d4"/>'
           '<path d="M446,238 L470,210 Q480,200 492,210 L516,236 L500,232 L488,242 L474,232 L460,244 Z" '
           'fill="#f6f8fc"/>')
-    s.mist(260, 70, "#fbe9ee", 0.8)
+    s.mist(262, 64, "#fdeef0", 0.6)
     s.ridge(345, 40, "#9fbf8c", "#b9d3a2", waves=3, rough=0.12)
     s.pagoda(548, 330, 1.1, "#7a3a3a", roof="#4a2a30", tiers=5, light="#e9c9a0")
     s.canopy(600, 320, 60, 26, SAKURA, n=50)

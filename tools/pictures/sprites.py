@@ -144,7 +144,7 @@ def make_butterfly():
         ox, oy = (i % 5) * 200, (i // 5) * 133
         body += (f'<clipPath id="c{i}"><rect x="0" y="0" width="200" height="133"/></clipPath>'
                  f'<g clip-path="url(#c{i})" transform="translate({ox},{oy})">'
-                 f'{butterfly_svg(cx, cy, flap, tilt, 0.56)}</g>')
+                 f'{butterfly_svg(cx, cy, flap, tilt, 0.62)}</g>')
     img = render_svg(1000, 1064, body, defs, scale=2)
     save_png(with_shadow(img, radius=2, offset=(2, 3), alpha=0.3), "image", "butterfly.png")
 
