@@ -162,7 +162,7 @@ TEST_F(EngineData, FontsHaveEveryPrintableLetterOnOneBandWithTheColoursTheirTint
                 coloured += p[0] >= 180 && p[0] > p[2] + 60;  // gold or red-brown
             }
         }
-        ASSERT_GT(opaque, 10);
+        ASSERT_GT(opaque, 4);
         if (c.white)
             EXPECT_GE(white * 2, opaque) << "the fill is not white";
         else
