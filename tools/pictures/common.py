@@ -73,8 +73,32 @@ def render_svg(w, h, body, defs="", scale=3, size=None):
     return img
 
 
+def bleed_edges(img):
+    """Gives fully transparent pixels the colour of the nearest visible ones (alpha stays 0).
+    The game filters textures linearly without premultiplied alpha, so black under the
+    transparent border would show as a dark fringe around scaled or rotated sprites."""
+    a = np.asarray(img, np.float32)
+    alpha = a[..., 3:4] / 255.0
+    rgb = a[..., :3]
+    fill = rgb * 0
+    have = np.zeros_like(alpha)
+    for radius in (1, 2, 4, 8, 16, 32):
+        pm = Image.fromarray(np.clip(rgb * alpha, 0, 255).astype(np.uint8), "RGB")
+        am = Image.fromarray((alpha[..., 0] * 255).astype(np.uint8), "L")
+        pm = np.asarray(pm.filter(ImageFilter.GaussianBlur(radius)), np.float32)
+        am = np.asarray(am.filter(ImageFilter.GaussianBlur(radius)), np.float32)[..., None] / 255.0
+        ok = (am > 0.002) & (have == 0)
+        fill = np.where(ok, pm / np.maximum(am, 1e-6), fill)
+        have = np.where(ok, 1.0, have)
+    out = np.where(alpha > 0, rgb, fill)
+    a[..., :3] = np.clip(out, 0, 255)
+    return Image.fromarray(a.astype(np.uint8), "RGBA")
+
+
 def save_png(img, *parts):
     path = out_path(*parts)
+    if img.mode == "RGBA":
+        img = bleed_edges(img)
     img.save(path, format="PNG", optimize=True)
     return path
 
