@@ -4,6 +4,7 @@
 #include <new>
 
 #include "engine/app/Window.h"
+#include "engine/audio/Audio.h"
 #include "engine/resource/ResourceLoader.h"
 
 HMODULE moduleInstance = nullptr;
@@ -43,6 +44,7 @@ bool EngineStartup(bool soundOn, const char* baseDirectory, HMODULE module) {
     if (soundEnabled) {
         soundWindow = CreateSoundWindow();
         if (!soundWindow) return false;
+        if (!Audio::Init(soundWindow, resourceLoader, nullptr, 44100)) return false;
     }
 
     InitializeCriticalSection(&registryLock);
@@ -56,6 +58,7 @@ void EngineShutdown() {
         registryLockReady = false;
     }
     if (soundEnabled) {
+        Audio::Done();
         if (soundWindow) {
             DestroyWindow(soundWindow);
             soundWindow = nullptr;
