@@ -1,6 +1,8 @@
 """The girl of the title screen: a chibi-style girl in an indigo yukata with a blossom
 pattern, a pink obi, a hair bun with a blossom hairpin, waving with one hand and holding
 a round fan in the other. Flat colours with cel shading and a dark line."""
+import math
+
 from common import blossom, render_svg, save_png
 from flowers import with_shadow
 
@@ -93,13 +95,25 @@ def body():
             f'<path d="M134,234 L160,272 L186,234 L178,232 L160,260 L142,232 Z" fill="#fbf7f2" stroke="{LINE}" stroke-width="1.4"/>'
             f'<path d="M186,234 C176,258 158,278 138,296" stroke="{LINE}" stroke-width="2.2" fill="none"/>'
             f'<path d="M130,236 L150,264" stroke="{LINE}" stroke-width="1.6" fill="none"/>')
-    # obi with its cord and a small bow at the side
-    out += (f'<path d="M98,284 Q160,292 222,284 L223,322 Q160,330 97,322 Z" fill="url(#obi)" stroke="{LINE}" stroke-width="2.2"/>'
-            f'<path d="M98,292 Q160,300 222,292" stroke="#f8a8bc" stroke-width="1.2" fill="none"/>'
+    # obi with the pink scarf edge above it, woven gold blossoms, its cord and a side bow
+    out += (f'<path d="M100,280 Q160,288 220,280 L221,288 Q160,296 99,288 Z" fill="#f9c4d2" stroke="{LINE}" stroke-width="1.6"/>'
+            f'<path d="M98,286 Q160,294 222,286 L223,322 Q160,330 97,322 Z" fill="url(#obi)" stroke="{LINE}" stroke-width="2.2"/>'
+            f'<path d="M98,293 Q160,301 222,293" stroke="#f8a8bc" stroke-width="1.2" fill="none"/>')
+    for x in (114, 138, 186, 208):
+        yy = 314 + 3 * (1 - ((x - 160) / 62) ** 2)
+        out += blossom(x, yy, 4.2, rot=x, fill="#f3d98c", edge="#b8862e", centre="#fff4c0",
+                       stamen="#b8862e", opacity=0.9)
+    out += (f'<path d="M98,304 Q160,312 222,304" stroke="#7a3a1a" stroke-width="4.4" fill="none" opacity="0.5"/>'
             f'<path d="M98,303 Q160,311 222,303" stroke="url(#gold)" stroke-width="3.4" fill="none"/>'
-            f'<circle cx="160" cy="307" r="4.5" fill="#7ec8b8" stroke="{LINE}" stroke-width="1.2"/>'
-            f'<path d="M96,296 C80,286 72,298 78,308 C72,318 82,330 96,316 Z" fill="url(#obi)" stroke="{LINE}" stroke-width="1.8"/>'
-            f'<path d="M94,306 C86,320 82,334 86,346" stroke="#c24468" stroke-width="7" fill="none" stroke-linecap="round"/>')
+            f'<circle cx="160" cy="307" r="4.8" fill="#7ec8b8" stroke="{LINE}" stroke-width="1.2"/>'
+            f'<circle cx="158.6" cy="305.6" r="1.5" fill="#e8fff8"/>'
+            # the bow: two loops and two hanging ends
+            f'<path d="M94,306 C86,322 82,338 88,352 L98,346 C94,334 96,320 100,308 Z" fill="#c24468" stroke="{LINE}" stroke-width="1.6"/>'
+            f'<path d="M96,300 C80,284 66,292 70,304 C66,316 80,326 96,312 Z" fill="url(#obi)" stroke="{LINE}" stroke-width="1.8"/>'
+            f'<path d="M92,304 C84,298 78,300 76,304" stroke="#b23a60" stroke-width="1.2" fill="none"/>'
+            f'<ellipse cx="96" cy="306" rx="5" ry="6.5" fill="#e45e84" stroke="{LINE}" stroke-width="1.6"/>')
+    # the pink lining peeping out at the hem
+    out += (f'<path d="M94,386 Q160,394 226,386 L228,392 Q160,400 92,392 Z" fill="#f4a3b8" stroke="{LINE}" stroke-width="1.6"/>')
     return out
 
 
@@ -205,9 +219,19 @@ def head():
             f'fill="url(#hair)" stroke="{LINE}" stroke-width="2.2" stroke-linejoin="round"/>'
             f'<path d="M232,128 C244,170 240,208 250,240 C234,232 222,206 220,170 C220,154 224,140 232,128 Z" '
             f'fill="url(#hair)" stroke="{LINE}" stroke-width="2.2" stroke-linejoin="round"/>')
-    # the shine on the hair
-    out += (f'<path d="M104,74 Q160,52 216,74" stroke="{HAIR_HI}" stroke-width="5" fill="none" stroke-linecap="round" opacity="0.9"/>'
-            f'<path d="M118,84 Q128,80 136,80 M184,80 Q194,80 204,84" stroke="#8a6480" stroke-width="3" fill="none" stroke-linecap="round"/>')
+    # the shine on the hair: a ring of light broken by the locks, and fine strands
+    ring = ""
+    for k in range(7):
+        x0 = 100 + k * 17.5
+        y0 = 80 - 22 * math.sin(math.pi * (k + 0.5) / 7)
+        ring += (f'<path d="M{x0:.1f},{y0 + 4:.1f} Q{x0 + 8:.1f},{y0 - 3:.1f} {x0 + 15:.1f},{y0 + 2:.1f} '
+                 f'L{x0 + 11:.1f},{y0 + 7:.1f} Q{x0 + 7:.1f},{y0 + 4:.1f} {x0 + 3:.1f},{y0 + 8:.1f} Z" '
+                 f'fill="{HAIR_HI}" opacity="0.95"/>')
+    out += ring
+    out += (f'<path d="M126,46 Q112,70 108,104 M150,42 Q142,70 140,98 M178,44 Q186,72 188,100 '
+            f'M204,52 Q220,76 224,108" stroke="#1c1018" stroke-width="1.3" fill="none" opacity="0.7"/>'
+            f'<path d="M78,170 Q72,200 74,236 M246,170 Q252,200 248,236" stroke="#4e3248" '
+            f'stroke-width="1.4" fill="none" opacity="0.8"/>')
     # hairpin: a spray of blossoms with dangling beads over the bun
     out += (f'<path d="M206,64 L240,96" stroke="url(#gold)" stroke-width="3" stroke-linecap="round"/>'
             f'<path d="M244,70 L246,110 M252,66 L256,102" stroke="#caa04a" stroke-width="1.2"/>'
