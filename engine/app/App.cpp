@@ -4,6 +4,7 @@
 #include <new>
 
 #include "engine/app/Engine.h"
+#include "engine/graphics/Graphics.h"
 #include "engine/app/Input.h"
 #include "engine/app/Random.h"
 #include "engine/app/Timer.h"
@@ -33,6 +34,10 @@ bool App::Initiate() {
     LockRegistry();
     windowRegistry.Insert(window, this);
     UnlockRegistry();
+
+    // A Graphics that fails to create stays in graphics for Shutdown to destroy.
+    graphics = new (std::nothrow) Graphics(window, resourceLoader);
+    if (!graphics || !graphics->Create()) return false;
 
     input = new (std::nothrow) Input(window);
     if (!input) return false;
@@ -86,6 +91,12 @@ void App::Shutdown() {
     timer = nullptr;
     delete input;
     input = nullptr;
+
+    if (graphics) {
+        graphics->Destroy();
+        delete graphics;
+        graphics = nullptr;
+    }
 
     if (window) {
         // The registry entry is still there, so the window procedure answers WM_DESTROY with

@@ -5,6 +5,7 @@
 #include "engine/app/App.h"
 #include "engine/app/Engine.h"
 #include "engine/app/Input.h"
+#include "engine/graphics/Graphics.h"
 #include "engine/app/WindowRegistry.h"
 #include "engine/resource/ResourceLoader.h"
 
@@ -99,6 +100,10 @@ LRESULT CALLBACK EngineWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
         case WM_SIZE:
             app->width = LOWORD(lParam);
             app->height = HIWORD(lParam);
+            // A child window's back buffer follows its client area.
+            if (app->parentWindow && app->graphics && app->width > 0 && app->height > 0 &&
+                (app->width != app->graphics->width || app->height != app->graphics->height))
+                app->graphics->Resize(app->width, app->height);
             return 0;
         case WM_ACTIVATE: {
             bool now = LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam) == 0;

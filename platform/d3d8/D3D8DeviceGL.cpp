@@ -386,15 +386,31 @@ HRESULT IDirect3D8::CreateDevice(UINT adapter, D3DDEVTYPE deviceType, HWND focus
 // ---------------------------------------------------------------------------------------------
 // Device internals
 
-void DeviceGL::MakeCurrent() {
-    if (currentDevice != this) {
-        SDL_GL_MakeCurrent(window, context);
+bool DeviceGL::WindowAlive() {
+    if (!windowGone && Win32_SdlWindow(hwnd) != window) {
+        windowGone = true;
+        if (currentDevice == this)
+            currentDevice = nullptr;
+    }
+    return !windowGone;
+}
+
+bool DeviceGL::MakeCurrent() {
+    if (!WindowAlive())
+        return false;
+    // Another part of the program (SDL itself, when a window goes) may have changed the
+    // current context, so the cached device is checked against SDL's.
+    if (currentDevice != this || SDL_GL_GetCurrentContext() != context) {
+        if (SDL_GL_MakeCurrent(window, context) != 0)
+            return false;
         currentDevice = this;
     }
+    return true;
 }
 
 bool DeviceGL::CreateSwapBuffers() {
-    MakeCurrent();
+    if (!MakeCurrent())
+        return false;
     UINT w = parameters.BackBufferWidth, h = parameters.BackBufferHeight;
     backBuffer.kind = SurfaceKind::BackBuffer;
     backBuffer.device = this;
@@ -437,11 +453,12 @@ bool DeviceGL::CreateSwapBuffers() {
 }
 
 void DeviceGL::DestroySwapBuffers() {
-    MakeCurrent();
-    if (backBuffer.renderbuffer)
-        glDeleteRenderbuffers(1, &backBuffer.renderbuffer);
-    if (autoDepth.renderbuffer)
-        glDeleteRenderbuffers(1, &autoDepth.renderbuffer);
+    if (MakeCurrent()) {
+        if (backBuffer.renderbuffer)
+            glDeleteRenderbuffers(1, &backBuffer.renderbuffer);
+        if (autoDepth.renderbuffer)
+            glDeleteRenderbuffers(1, &autoDepth.renderbuffer);
+    }
     backBuffer.renderbuffer = 0;
     autoDepth.renderbuffer = 0;
 }
@@ -488,7 +505,8 @@ void DeviceGL::SetDefaultStates() {
 }
 
 void DeviceGL::AttachTarget() {
-    MakeCurrent();
+    if (!MakeCurrent())
+        return;
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, drawFramebuffer);
     if (renderTarget->kind == SurfaceKind::BackBuffer) {
         glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
@@ -659,22 +677,24 @@ void DeviceGL::UpdateLoss() {
 }
 
 void DeviceGL::Destroy() {
-    MakeCurrent();
     DestroySwapBuffers();
-    if (drawFramebuffer)
-        glDeleteFramebuffers(1, &drawFramebuffer);
-    if (readFramebuffer)
-        glDeleteFramebuffers(1, &readFramebuffer);
-    if (whiteTexture)
-        glDeleteTextures(1, &whiteTexture);
-    if (vertexArray)
-        glDeleteVertexArrays(1, &vertexArray);
-    if (program)
-        glDeleteProgram(program);
-    if (!parameters.Windowed && window)
-        SDL_SetWindowFullscreen(window, 0);
-    SDL_GL_MakeCurrent(window, nullptr);
-    SDL_GL_DeleteContext(context);
+    if (MakeCurrent()) {
+        if (drawFramebuffer)
+            glDeleteFramebuffers(1, &drawFramebuffer);
+        if (readFramebuffer)
+            glDeleteFramebuffers(1, &readFramebuffer);
+        if (whiteTexture)
+            glDeleteTextures(1, &whiteTexture);
+        if (vertexArray)
+            glDeleteVertexArrays(1, &vertexArray);
+        if (program)
+            glDeleteProgram(program);
+        if (!parameters.Windowed)
+            SDL_SetWindowFullscreen(window, 0);
+        SDL_GL_MakeCurrent(window, nullptr);
+    }
+    if (context)
+        SDL_GL_DeleteContext(context);
     currentDevice = nullptr;
     context = nullptr;
     if (direct3d)
@@ -704,6 +724,8 @@ ULONG IDirect3DDevice8::Release() {
 
 HRESULT IDirect3DDevice8::TestCooperativeLevel() {
     DeviceGL* d = Impl(this);
+    if (!d->WindowAlive())
+        return D3DERR_DEVICELOST;
     d->UpdateLoss();
     switch (d->state) {
     case DeviceState::Lost: return D3DERR_DEVICELOST;
@@ -719,10 +741,11 @@ HRESULT IDirect3DDevice8::Reset(D3DPRESENT_PARAMETERS* parameters) {
     D3DPRESENT_PARAMETERS p;
     if (!parameters)
         return D3DERR_INVALIDCALL;
+    if (!d->MakeCurrent())
+        return D3DERR_DEVICELOST;
     p = *parameters;
     if (FAILED(CheckParameters(d->direct3d, d->window, &p)))
         return D3DERR_INVALIDCALL;
-    d->MakeCurrent();
     // What is set on the device is dropped; then nothing of the default pool may be left.
     d->renderTarget = &d->backBuffer;
     d->depthStencil = d->parameters.EnableAutoDepthStencil ? &d->autoDepth : nullptr;
@@ -761,9 +784,8 @@ HRESULT IDirect3DDevice8::Present(const RECT* sourceRect, const RECT* destRect, 
         return D3DERR_INVALIDCALL;
     if (d->inScene)
         return D3DERR_INVALIDCALL;
-    if (d->state != DeviceState::Operational)
+    if (d->state != DeviceState::Operational || !d->MakeCurrent())
         return D3DERR_DEVICELOST;
-    d->MakeCurrent();
     int dw = 0, dh = 0;
     SDL_GL_GetDrawableSize(d->window, &dw, &dh);
     int bw = (int)d->backBuffer.width, bh = (int)d->backBuffer.height;
@@ -898,9 +920,8 @@ HRESULT IDirect3DDevice8::Clear(DWORD count, const void* rects, DWORD flags, D3D
         return D3DERR_INVALIDCALL;
     if ((flags & D3DCLEAR_ZBUFFER) && !d->depthStencil)
         return D3DERR_INVALIDCALL;
-    if (d->state != DeviceState::Operational)
+    if (d->state != DeviceState::Operational || !d->MakeCurrent())
         return D3D_OK;
-    d->MakeCurrent();
     GLbitfield mask = 0;
     if (flags & D3DCLEAR_TARGET) {
         glClearColor((float)((color >> 16) & 255) / 255.0f, (float)((color >> 8) & 255) / 255.0f,
@@ -1050,9 +1071,8 @@ HRESULT IDirect3DDevice8::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIn
         return D3DERR_INVALIDCALL;
     if (vb->lockCount > 0 || ib->lockCount > 0)
         return D3DERR_INVALIDCALL;
-    if (primitiveCount == 0 || d->state != DeviceState::Operational)
+    if (primitiveCount == 0 || d->state != DeviceState::Operational || !d->MakeCurrent())
         return D3D_OK;
-    d->MakeCurrent();
 
     // Vertices reach OpenGL when first drawn after an unlock, only as far as this draw reads.
     d->BindArrayBuffer(vb->name);

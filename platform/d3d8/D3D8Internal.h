@@ -119,6 +119,7 @@ public:
     int forcedLostTests = 0;
     bool forcedLoss = false;
     bool hadFocus = false;
+    bool windowGone = false;
 
     // The device's own colour and depth buffers and the framebuffers that show them.
     SurfaceGL backBuffer;
@@ -188,7 +189,11 @@ public:
     D3D8Counters counters = {};
     D3D8Counters lastFrame = {};
 
-    void MakeCurrent();
+    // False once the window is gone (destroyed before the device): from then on the device
+    // makes no OpenGL call, and its objects go with the context when the device is released.
+    bool WindowAlive();
+    // Makes the device's context current; false when that cannot be done.
+    bool MakeCurrent();
     bool CreateSwapBuffers();
     void DestroySwapBuffers();
     void SetDefaultStates();

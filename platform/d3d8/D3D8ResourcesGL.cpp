@@ -25,11 +25,11 @@ void UnbindTexture(TextureGL* t) {
 
 void DestroyTexture(TextureGL* t) {
     DeviceGL* d = t->resource.device;
-    d->MakeCurrent();
     UnbindTexture(t);
     if (d->boundTexture == t->name)
         d->boundTexture = 0xffffffff;
-    glDeleteTextures(1, &t->name);
+    if (d->MakeCurrent())
+        glDeleteTextures(1, &t->name);
     for (SurfaceGL* s : t->levels)
         delete s;
     if (t->resource.pool == D3DPOOL_DEFAULT)
@@ -40,12 +40,12 @@ void DestroyTexture(TextureGL* t) {
 
 void DestroyDepthSurface(SurfaceGL* s) {
     DeviceGL* d = s->device;
-    d->MakeCurrent();
     if (d->depthStencil == s) {
         d->depthStencil = nullptr;
         d->AttachTarget();
     }
-    glDeleteRenderbuffers(1, &s->renderbuffer);
+    if (d->MakeCurrent())
+        glDeleteRenderbuffers(1, &s->renderbuffer);
     d->defaultPoolObjects--;
     delete s;
     d->Release();
@@ -84,7 +84,8 @@ HRESULT IDirect3DDevice8::CreateTexture(UINT width, UINT height, UINT levels, DW
     if (renderTarget)
         levels = 1;
 
-    d->MakeCurrent();
+    if (!d->MakeCurrent())
+        return D3DERR_DEVICELOST;
     TextureGL* t = new TextureGL;
     t->resource.device = d;
     t->resource.pool = pool;
@@ -134,7 +135,8 @@ HRESULT IDirect3DDevice8::CreateDepthStencilSurface(UINT width, UINT height, D3D
     if ((format != D3DFMT_D16 && format != D3DFMT_D16_LOCKABLE) || multiSample != D3DMULTISAMPLE_NONE ||
         width == 0 || height == 0 || width > 16384 || height > 16384 || d->state != DeviceState::Operational)
         return D3DERR_INVALIDCALL;
-    d->MakeCurrent();
+    if (!d->MakeCurrent())
+        return D3DERR_DEVICELOST;
     SurfaceGL* s = new SurfaceGL;
     s->kind = SurfaceKind::DepthStencil;
     s->device = d;
@@ -165,7 +167,8 @@ HRESULT IDirect3DDevice8::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf
     *buffer = nullptr;
     if (length == 0 || length > (64u << 20) || (pool == D3DPOOL_DEFAULT && d->state != DeviceState::Operational))
         return D3DERR_INVALIDCALL;
-    d->MakeCurrent();
+    if (!d->MakeCurrent())
+        return D3DERR_DEVICELOST;
     VertexBufferGL* b = new VertexBufferGL;
     b->resource.device = d;
     b->resource.pool = pool;
@@ -188,7 +191,8 @@ HRESULT IDirect3DDevice8::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT 
     if (length == 0 || length > (64u << 20) || (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32) ||
         (pool == D3DPOOL_DEFAULT && d->state != DeviceState::Operational))
         return D3DERR_INVALIDCALL;
-    d->MakeCurrent();
+    if (!d->MakeCurrent())
+        return D3DERR_DEVICELOST;
     IndexBufferGL* b = new IndexBufferGL;
     b->resource.device = d;
     b->resource.pool = pool;
@@ -354,10 +358,11 @@ HRESULT IDirect3DSurface8::LockRect(D3DLOCKED_RECT* lockedRect, const RECT* rect
     s->lockBuffer.assign((size_t)pitch * rows, 0);
     if (backBuffer) {
         DeviceGL* d = s->device;
-        d->MakeCurrent();
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, d->readFramebuffer);
-        glReadPixels(r.left, r.top, (GLsizei)w, (GLsizei)h, GL_BGRA, GL_UNSIGNED_BYTE, s->lockBuffer.data());
-        D3D8_CHECK_GL();
+        if (d->MakeCurrent()) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, d->readFramebuffer);
+            glReadPixels(r.left, r.top, (GLsizei)w, (GLsizei)h, GL_BGRA, GL_UNSIGNED_BYTE, s->lockBuffer.data());
+            D3D8_CHECK_GL();
+        }
         if (s->format != D3DFMT_A8R8G8B8)
             for (size_t i = 3; i < s->lockBuffer.size(); i += 4)
                 s->lockBuffer[i] = 0xff;
@@ -375,9 +380,8 @@ HRESULT IDirect3DSurface8::UnlockRect() {
     if (!s->locked)
         return D3DERR_INVALIDCALL;
     s->locked = false;
-    if (!s->lockReadOnly && s->kind == SurfaceKind::TextureLevel) {
+    if (!s->lockReadOnly && s->kind == SurfaceKind::TextureLevel && s->device->MakeCurrent()) {
         DeviceGL* d = s->device;
-        d->MakeCurrent();
         d->BindTexture2D(s->container->name);
         UINT w = (UINT)(s->lockRect.right - s->lockRect.left), h = (UINT)(s->lockRect.bottom - s->lockRect.top);
         D3D8_UploadRect(s->format, s->lockBuffer.data(), PixelFormat_Pitch(s->format, w), (UINT)s->lockRect.left,
@@ -420,14 +424,14 @@ ULONG IDirect3DVertexBuffer8::Release() {
     ULONG left = --b->resource.refs;
     if (left == 0) {
         DeviceGL* d = b->resource.device;
-        d->MakeCurrent();
         if (d->stream == b)
             d->stream = nullptr;
         if (d->boundArrayBuffer == b->name)
             d->boundArrayBuffer = 0xffffffff;
         if (d->attribBuffer == b->name)
             d->attribBuffer = 0xffffffff;
-        glDeleteBuffers(1, &b->name);
+        if (d->MakeCurrent())
+            glDeleteBuffers(1, &b->name);
         if (b->resource.pool == D3DPOOL_DEFAULT)
             d->defaultPoolObjects--;
         delete b;
@@ -467,14 +471,15 @@ ULONG IDirect3DIndexBuffer8::Release() {
     ULONG left = --b->resource.refs;
     if (left == 0) {
         DeviceGL* d = b->resource.device;
-        d->MakeCurrent();
         if (d->indices == b)
             d->indices = nullptr;
-        if (d->boundElementBuffer == b->name) {
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-            d->boundElementBuffer = 0;
+        if (d->MakeCurrent()) {
+            if (d->boundElementBuffer == b->name)
+                glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+            glDeleteBuffers(1, &b->name);
         }
-        glDeleteBuffers(1, &b->name);
+        if (d->boundElementBuffer == b->name)
+            d->boundElementBuffer = 0;
         if (b->resource.pool == D3DPOOL_DEFAULT)
             d->defaultPoolObjects--;
         delete b;

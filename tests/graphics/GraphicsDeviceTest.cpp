@@ -187,3 +187,22 @@ TEST_F(FullscreenTest, FullscreenAndBackRestoresTheWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DeviceTest, WindowDestroyedBeforeTheGraphicsIsReleasedSafely) {
+    // The program's shut-down may free targets and textures after its window closed.
+    RenderTarget* target = graphics->CreateTarget(32, 32);
+    std::vector<uint8_t> png = EncodeImage("png", 2, 2, std::vector<uint32_t>(4, 0xffffffff));
+    Texture tex = graphics->LoadTexture(reinterpret_cast<const char*>(png.data()), (uint32_t)png.size(), false);
+    ASSERT_TRUE(target && tex);
+    DrawFrame({MakeQuad(0, 0, 8, 8, 0.5f, 0xffffffff, tex)});
+    DestroyWindow(window);
+    window = nullptr;
+    EXPECT_FALSE(graphics->BeginScene(nullptr));
+    graphics->FreeTarget(target);
+    graphics->FreeTexture(tex);
+    EXPECT_EQ(graphics->LoadTexture(reinterpret_cast<const char*>(png.data()), (uint32_t)png.size(), false), nullptr);
+}
+
+}  // namespace

@@ -54,7 +54,9 @@ void GraphicsTest::Close() {
         delete graphics;
         graphics = nullptr;
     }
-    EXPECT_EQ(D3D8_DeviceOfWindow(window), nullptr) << "Destroy leaves the device alive";
+    if (device) {
+        EXPECT_EQ(D3D8_DeviceOfWindow(window), nullptr) << "Destroy leaves the device alive";
+    }
     delete loader;
     loader = nullptr;
     if (window)
