@@ -8,8 +8,11 @@
 
 struct SDL_Window;
 
-// The SDL window behind a window handle; null for windows without one (the hidden sound
-// window, child windows) and for handles that are not windows.
+// The SDL window behind a window handle: a child window draws into its top-level window's SDL
+// window. Null for windows without one (the hidden sound window) and for handles that are not
+// windows. When a window is destroyed while an OpenGL context is current on its SDL window,
+// that SDL window is only hidden and lives on until the end of the process, so the context
+// can still release what was made on it.
 SDL_Window* Win32_SdlWindow(HWND window);
 // The window handle of an SDL window made by this layer, null for any other.
 HWND Win32_WindowFromSdl(SDL_Window* sdlWindow);

@@ -85,6 +85,10 @@ struct State {
     HWND focusWindow = nullptr;
     HWND captureWindow = nullptr;
     Uint32 buttons = 0;  // MK_ bits of the mouse buttons held, from SDL's events
+    // SDL windows of destroyed windows on which an OpenGL context was still current: hidden,
+    // and kept until the end of the process so that the context stays usable for releasing
+    // what the graphics layer made on it.
+    std::vector<SDL_Window*> retired;
     bool videoTried = false;
     bool videoReady = false;
     std::thread::id videoThread;
@@ -289,13 +293,36 @@ void TranslateKey(const SDL_KeyboardEvent& key) {
     Post(w->self, message, info.vk, static_cast<LPARAM>(static_cast<DWORD>(lParam)));
 }
 
-WindowObject* MouseTarget(Uint32 sdlId) {
-    if (WindowObject* w = Find(S().captureWindow)) return w;
-    return FromSdlId(sdlId);
+// The capture window, else the visible child under the pointer (one level down), else the
+// SDL window's own window. Child positions are converted to the child's client pixels.
+WindowObject* MouseTarget(Uint32 sdlId, int& x, int& y) {
+    State& s = S();
+    WindowObject* top = FromSdlId(sdlId);
+    WindowObject* target = Find(s.captureWindow);
+    if (!target && top) {
+        POINT p = MapToClient(top, x, y);
+        for (auto& entry : s.windows) {
+            WindowObject* c = entry.second;
+            if (c->parent != top->self || !(c->style & WS_CHILD) || !c->visible) continue;
+            if (p.x >= c->clientX && p.y >= c->clientY && p.x < c->clientX + c->clientWidth &&
+                p.y < c->clientY + c->clientHeight)
+                target = c;
+        }
+    }
+    if (!target) target = top;
+    if (target && top && target != top && (target->style & WS_CHILD) &&
+        target->parent == top->self) {
+        POINT p = MapToClient(top, x, y);
+        // Back to window pixels of the child: the child's mapping is the identity.
+        x = p.x - target->clientX;
+        y = p.y - target->clientY;
+    }
+    return target;
 }
 
 void TranslateButton(const SDL_MouseButtonEvent& button) {
-    WindowObject* w = MouseTarget(button.windowID);
+    int bx = button.x, by = button.y;
+    WindowObject* w = MouseTarget(button.windowID, bx, by);
     if (!w || button.which == SDL_TOUCH_MOUSEID) return;
     int index;
     WPARAM bit;
@@ -308,7 +335,7 @@ void TranslateButton(const SDL_MouseButtonEvent& button) {
     static const UINT downs[3] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
     static const UINT doubles[3] = {WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK, WM_MBUTTONDBLCLK};
     static const UINT ups[3] = {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP};
-    POINT p = MapToClient(w, button.x, button.y);
+    POINT p = MapToClient(w, bx, by);
     LPARAM position = MAKELPARAM(p.x, p.y);
     UINT message;
     if (button.type == SDL_MOUSEBUTTONDOWN) {
@@ -328,9 +355,10 @@ void TranslateButton(const SDL_MouseButtonEvent& button) {
 }
 
 void TranslateMotion(const SDL_MouseMotionEvent& motion) {
-    WindowObject* w = MouseTarget(motion.windowID);
+    int mx = motion.x, my = motion.y;
+    WindowObject* w = MouseTarget(motion.windowID, mx, my);
     if (!w || motion.which == SDL_TOUCH_MOUSEID) return;
-    POINT p = MapToClient(w, motion.x, motion.y);
+    POINT p = MapToClient(w, mx, my);
     bool inside = p.x >= 0 && p.y >= 0 && p.x < w->clientWidth && p.y < w->clientHeight;
     if (!S().captureWindow && inside)
         Post(w->self, WM_SETCURSOR, reinterpret_cast<WPARAM>(w->self),
@@ -446,6 +474,7 @@ std::string TextToUtf8(const char* text) {
 
 SDL_Window* Win32_SdlWindow(HWND window) {
     WindowObject* w = Find(window);
+    if (w && !w->sdl && (w->style & WS_CHILD)) w = Find(TopLevel(window));
     return w ? w->sdl : nullptr;
 }
 
@@ -660,7 +689,15 @@ BOOL WINAPI DestroyWindow(HWND window) {
         if (s.focusWindow == window) s.focusWindow = nullptr;
     }
     RemoveHandle(reinterpret_cast<uintptr_t>(window), Kind::Window);
-    if (w->sdl) SDL_DestroyWindow(w->sdl);
+    if (w->sdl) {
+        if (SDL_GL_GetCurrentWindow() == w->sdl) {
+            SDL_HideWindow(w->sdl);
+            std::lock_guard<std::recursive_mutex> guard(s.lock);
+            s.retired.push_back(w->sdl);
+        } else {
+            SDL_DestroyWindow(w->sdl);
+        }
+    }
     delete w;
     return TRUE;
 }
@@ -1102,6 +1139,8 @@ void Win32_Exit() {
     State& s = S();
     if (s.videoReady) {
         s.videoReady = false;
+        for (SDL_Window* sdl : s.retired) SDL_DestroyWindow(sdl);
+        s.retired.clear();
         SDL_Quit();
     }
 }
