@@ -197,7 +197,7 @@ class Scene:
         self.add(out)
 
     def render(self, haze=0.0, haze_colour=(235, 225, 230), top_shade=0.22, seed=0,
-               contrast=0.85):
+               contrast=0.85, vignette=0.14):
         img = render_svg(W, H, "".join(self.body), "".join(self.defs), scale=2)
         a = np.asarray(img.convert("RGB"), np.float32)
         mean = a.reshape(-1, 3).mean(0)
@@ -208,7 +208,9 @@ class Scene:
         shade = top_shade * np.clip(1 - yy / 70.0, 0, 1) ** 1.5
         corner = 0.18 * np.exp(-(((xx - 60) / 120) ** 2 + ((yy - 20) / 45) ** 2))
         corner += 0.14 * np.exp(-(((xx - 600) / 70) ** 2 + ((yy - 20) / 40) ** 2))
-        a *= (1 - shade - corner)[..., None]
+        # a soft vignette holds the eye on the middle of the screen
+        rr = ((xx - W / 2) / (W / 2)) ** 2 + ((yy - H * 0.45) / (H / 2)) ** 2
+        a *= (1 - shade - corner - vignette * np.clip(rr - 0.25, 0, None) / 1.5)[..., None]
         img = Image.fromarray(np.clip(a, 0, 255).astype(np.uint8), "RGB").convert("RGBA")
         return apply_texture(img, washi(W, H, seed=seed + 100, strength=0.9))
 
@@ -245,7 +247,7 @@ def scene_title():
         s.add(blossom(x, y, 2 + s.rng.random() * 2.5, rot=s.rng.random() * 72, fill="#ffffff",
                       edge="#f3b6c6", centre="#f7e08a", stamen="#e7a0b4", opacity=0.8))
     s.petals(70, area=(0, 0, W, 460), size=(3, 5.5), a=0.8)
-    return s.render(contrast=1.0, top_shade=0.0, seed=1)
+    return s.render(contrast=1.0, top_shade=0.0, seed=1, vignette=0.1)
 
 
 def bg_dawn_pagoda():
