@@ -237,9 +237,17 @@ def scene_title():
     s.ridge(395, 30, "#86b06f", "#a6c98a", waves=2, rough=0.1)
     s.canopy(470, 372, 50, 22, SAKURA, n=40)
     # the big tree behind the girl, its crown over the upper left
-    s.trunk(120, 470, 330, "#5a3a38", w=22, lean=0.12, branches=4)
-    s.canopy(150, 110, 190, 105, SAKURA, n=160)
-    s.canopy(60, 190, 90, 60, SAKURA, n=50)
+    bark = s.lin([(0, "#4a2e30", 1), (0.6, "#6e4844", 1), (1, "#4a2e30", 1)], x1=0, y1=0, x2=1, y2=0)
+    s.add(f'<path d="M22,480 C40,400 44,320 58,250 C66,210 80,180 100,160 L118,172 C96,196 86,230 82,270 '
+          f'C76,330 78,410 84,480 Z" fill="{bark}"/>')
+    limbs = ("M98,166 C140,120 200,96 280,70", "M70,240 C40,200 20,170 -10,150",
+             "M104,164 C110,120 120,80 150,30", "M210,90 C250,96 300,110 340,104",
+             "M140,120 C150,90 190,60 230,40")
+    for k, d in enumerate(limbs):
+        s.add(f'<path d="{d}" stroke="#553538" stroke-width="{12 - k * 1.6:.1f}" fill="none" '
+              f'stroke-linecap="round"/>')
+    s.canopy(150, 110, 190, 105, SAKURA, n=130)
+    s.canopy(60, 190, 90, 60, SAKURA, n=44)
     # meadow with little flowers
     s.ridge(440, 22, "#7faa62", "#98c27a", waves=1.5, rough=0.08)
     for _ in range(60):
