@@ -56,7 +56,9 @@ TEST(ProgramTest, WindowNamedVorelinClosesWithAltF4AndExitsZero) {
     int status = 0;
     for (int waited = 0; waited < 20000 && window.empty(); waited += 200) {
         if (waitpid(pid, &status, WNOHANG) == pid) FAIL() << "the program ended early: " << status;
-        window = Shell("xdotool search --name '^Vorelin$' 2>/dev/null | head -n 1");
+        // By process too: other programs under test may show a window of that name.
+        window = Shell("xdotool search --all --pid " + std::to_string(pid) +
+                       " --name '^Vorelin$' 2>/dev/null | head -n 1");
         while (!window.empty() && (window.back() == '\n' || window.back() == '\r')) window.pop_back();
         if (window.empty()) Sleep(200);
     }
@@ -68,7 +70,8 @@ TEST(ProgramTest, WindowNamedVorelinClosesWithAltF4AndExitsZero) {
     Sleep(500);
     bool exited = false;
     for (int attempt = 0; attempt < 3 && !exited; ++attempt) {
-        Shell("xdotool windowfocus " + window + " 2>/dev/null; sleep 0.2; xdotool key alt+F4");
+        Shell("xdotool windowfocus " + window + " 2>/dev/null; sleep 0.2; xdotool key --window " +
+              window + " alt+F4");
         exited = WaitForExit(pid, 5000, status);
     }
     if (!exited) {
