@@ -11,6 +11,7 @@
 #include "game/Scene.h"
 #include "game/SceneDirector.h"
 #include "test_game_app.h"
+#include "test_game_picture.h"
 
 using namespace gametest;
 
@@ -119,6 +120,53 @@ TEST(Transitions, DoorLeavesScreenAlphaAlone) {
     RunPhases(doors, doors.phase);
     for (int v = 0; v < 4; ++v) EXPECT_EQ(screenSprite->GetVertexColor(v), 0x80FFFFFFu);
     screenSprite->SetVertexColor(0xFFFFFFFF, -1);
+}
+
+// The doors drawn onto the screen and read back: the left one is the picture, the right one the
+// picture mirrored, each moved in by position pixels; between them the cleared frame shows.
+TEST(Transitions, DoorsDrawnMirroredAtTheirPosition) {
+    REQUIRE_WINDOW();
+    Picture door;
+    ASSERT_TRUE(door.Load("data/image/door.jpg"));
+    ASSERT_EQ(door.width, ScreenWidth / 2) << "door picture of half the screen's width";
+    TempFolder folder;
+    DoorTransition doors;
+    doors.Start(CountSwitch, 0.6f);
+    SetFrameTime(Frame);
+    for (int position : {160, 320}) {
+        SCOPED_TRACE(position);
+        while (doors.position < position) doors.Update();
+        ASSERT_EQ(doors.position, position);
+        ASSERT_TRUE(graphics->BeginScene(nullptr));
+        graphics->Clear(0);
+        doors.Render();
+        graphics->EndScene();
+        std::string file = folder.path + "/doors.bmp";
+        graphics->SaveSnapshot(file.c_str());
+        Bitmap frame;
+        ASSERT_TRUE(ReadBitmap(file, frame));
+        // The right door is checked also against the unmirrored picture: the door picture is
+        // nearly symmetric, so mirroring shows in the summed differences rather than in counts.
+        int wrong = 0, samples = 0;
+        long mirroredError = 0, plainError = 0;
+        for (int y = 1; y < ScreenHeight && y < door.height; y += 9) {
+            for (int x = 1; x < ScreenWidth; x += 9) {
+                uint32_t expected = 0;  // the black frame between the doors
+                if (x < position) {
+                    expected = door.At(x + ScreenWidth / 2 - position, y);
+                } else if (x >= ScreenWidth - position) {
+                    int column = x - (ScreenWidth - position);
+                    expected = door.At(door.width - 1 - column, y);
+                    mirroredError += ChannelDistance(frame.At(x, y), expected & 0xFFFFFF);
+                    plainError += ChannelDistance(frame.At(x, y), door.At(column, y) & 0xFFFFFF);
+                }
+                ++samples;
+                if (ChannelDistance(frame.At(x, y), expected & 0xFFFFFF) > 24) ++wrong;
+            }
+        }
+        EXPECT_LT(mirroredError * 2, plainError) << "the right door is the mirrored picture";
+        EXPECT_LE(wrong * 50, samples) << wrong << " of " << samples << " samples differ";
+    }
 }
 
 // Scenes that write what is done to them into one log and return a chosen result.
