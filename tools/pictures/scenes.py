@@ -211,8 +211,16 @@ class Scene:
         # a soft vignette holds the eye on the middle of the screen
         rr = ((xx - W / 2) / (W / 2)) ** 2 + ((yy - H * 0.45) / (H / 2)) ** 2
         a *= (1 - shade - corner - vignette * np.clip(rr - 0.25, 0, None) / 1.5)[..., None]
+        # long, faint horizontal strokes, as of a wide brush laying down the washes
+        rng = np.random.default_rng(seed + 200)
+        strokes = rng.random((H // 3 + 2, W // 48 + 2)).astype(np.float32)
+        strokes = Image.fromarray((strokes * 255).astype(np.uint8), "L").resize(
+            ((W // 48 + 2) * 48, (H // 3 + 2) * 3), Image.BICUBIC).crop((0, 0, W, H))
+        strokes = strokes.filter(ImageFilter.GaussianBlur(1.2))
+        tex = washi(W, H, seed=seed + 100, strength=0.9)
+        tex += (np.asarray(strokes, np.float32) / 255.0 - 0.5) * 0.05
         img = Image.fromarray(np.clip(a, 0, 255).astype(np.uint8), "RGB").convert("RGBA")
-        return apply_texture(img, washi(W, H, seed=seed + 100, strength=0.9))
+        return apply_texture(img, tex)
 
 
 SAKURA = ["#e995ad", "#f2b1c3", "#f7c8d4", "#fbdde5"]
@@ -375,10 +383,14 @@ def bg_fuji():
     s = Scene(50)
     s.sky([(0, "#7ea6d2"), (0.55, "#c9dcec"), (0.7, "#f3e0e6")])
     s.cloud(120, 250, 200, "#ffffff", 0.5)
-    s.add('<path d="M80,330 L290,120 Q320,96 350,120 L560,330 Z" fill="#6f86b0"/>'
-          '<path d="M80,330 L290,120 Q320,96 350,120 L560,330 Z" fill="url(#fujishade)"/>'
-          '<path d="M240,170 L290,120 Q320,96 350,120 L402,172 L384,168 L370,186 L352,166 L336,190 '
-          'L318,168 L300,188 L284,166 L262,184 Z" fill="#f8fafd"/>')
+    # the peak with its flaring, slightly hollow slopes; the snow is clipped to its outline
+    fuji = "M60,330 Q250,250 292,120 Q320,94 348,120 Q390,250 580,330 Z"
+    s.defs.append(f'<clipPath id="fujiclip"><path d="{fuji}"/></clipPath>')
+    s.add(f'<path d="{fuji}" fill="#6f86b0"/><path d="{fuji}" fill="url(#fujishade)"/>'
+          '<path d="M200,178 L380,90 L440,178 L384,168 L370,188 L352,166 L336,194 '
+          'L318,168 L300,190 L284,166 L262,186 Z" fill="#f8fafd" clip-path="url(#fujiclip)"/>'
+          '<path d="M320,100 L340,190 L352,166 L370,188 L384,168 L440,178 L380,90 Z" fill="#d8e0ee" '
+          'clip-path="url(#fujiclip)" opacity="0.8"/>')
     s.defs.append('<linearGradient id="fujishade" x1="0" y1="0" x2="1" y2="0">'
                   '<stop offset="0" stop-color="#ffffff" stop-opacity="0.12"/>'
                   '<stop offset="0.55" stop-color="#000000" stop-opacity="0"/>'
@@ -387,7 +399,7 @@ def bg_fuji():
     s.ridge(345, 25, "#7e9a86", "#94ae98", waves=3, rough=0.2)
     # the lake and the mirrored peak
     s.add(f'<rect x="0" y="345" width="{W}" height="{H - 345}" fill="{s.lin([(0, "#b9cde2", 1), (1, "#8aa6c6", 1)])}"/>'
-          '<path d="M160,345 L290,440 Q320,460 350,440 L480,345 Z" fill="#8ea6c8" opacity="0.6"/>')
+          '<path d="M140,345 Q270,380 292,440 Q320,462 348,440 Q370,380 500,345 Z" fill="#8ea6c8" opacity="0.6"/>')
     for _ in range(30):
         y, x = 350 + s.rng.random() * 130, s.rng.random() * W
         s.add(f'<rect x="{x:.1f}" y="{y:.1f}" width="{30 + s.rng.random() * 50:.1f}" height="1.4" fill="#eef4fa" opacity="0.5"/>')
