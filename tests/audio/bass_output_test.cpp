@@ -114,7 +114,7 @@ TEST(BassOutput, HoldsWhatPlaysAtTheVolumesSetAndSilenceAfterStop) {
 // A stream played again while it plays starts from its beginning, at the new volume, and loops
 // when asked to. The stream is a ramp, so each output value tells the position it came from.
 TEST(AudioModuleOutput, PlayStreamOnAPlayingStreamRestartsWithTheNewLoopFlagAndVolume) {
-    const size_t rampFrames = 13230;  // 0.3 s
+    const size_t rampFrames = 26460;  // 0.6 s: the restart comes well before its end
     std::vector<float> ramp(rampFrames);
     for (size_t k = 0; k < rampFrames; ++k) ramp[k] = 0.05f + 0.9f * k / rampFrames;
     Bytes file = Float32(1, 44100, ramp);
@@ -128,7 +128,7 @@ TEST(AudioModuleOutput, PlayStreamOnAPlayingStreamRestartsWithTheNewLoopFlagAndV
     Audio::PlayStream(stream, false, 100);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     Audio::PlayStream(stream, true, 50);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
     Audio::FreeStream(stream);
     Audio::Done();
     Bytes raw = ReadFile("audio_module_output.raw");
