@@ -95,6 +95,16 @@ def flute(rng, note, beats_long, beat, velocity):
     return velocity * (tone * swell + breath * swell + chiff) * attack * fall
 
 
+def drum(rng, velocity):
+    """A soft low drum: a falling sine with a short thud of low noise."""
+    n = int(0.6 * RATE)
+    t = np.arange(n) / RATE
+    pitch = 62.0 + 50.0 * np.exp(-t * 30.0)
+    body = np.sin(2 * np.pi * np.cumsum(pitch) / RATE) * np.exp(-t * 7.0)
+    thud = band_noise(rng, n, 180.0, 150.0) * np.exp(-t * 40.0) * 0.3
+    return velocity * (body + thud) * np.minimum(1.0, t / 0.002)
+
+
 def reverb(rng, stereo, seconds=2.2, wet=0.22):
     """A synthetic hall: each channel convolved with exponentially decaying, darkened noise."""
     n_ir = int(seconds * RATE)
@@ -135,7 +145,10 @@ AREAS = {
     "A": [A3, D4, Eb4, A4, D5],
 }
 TITLE_BARS = ["D", "D", "G", "D", "Eb", "G", "A", "D", "D", "G", "Eb", "G", "D", "Eb", "A", "D"]
+# The koto's eighth-note figure over those tones, (tone index, velocity); the second half of the
+# piece turns the figure round so that the accompaniment does not run the same way 16 times.
 KOTO_FIGURE = [(0, 1.0), (2, 0.55), (1, 0.65), (3, 0.55), (2, 0.75), (4, 0.55), (3, 0.6), (2, 0.5)]
+KOTO_FIGURE_B = [(0, 1.0), (1, 0.55), (2, 0.65), (4, 0.6), (3, 0.75), (2, 0.55), (1, 0.6), (2, 0.5)]
 # Flute melody: (start beat, length in beats, note).
 TITLE_MELODY = [
     (0, 2, A4), (2, 1, Bb4), (3, 1, A4),
@@ -166,9 +179,14 @@ def title(rng):
         tones = AREAS[area]
         # A low open string on the first beat, its fifth on the third beat of every other bar.
         score.add(bar * 4, koto(rng, tones[0] - 12, 0.9, ring=3.5), 0.0)
+        # A soft drum opens every phrase of four bars and marks its third bar.
+        if bar % 4 in (0, 2):
+            score.add(bar * 4, drum(rng, 0.5 if bar % 4 == 0 else 0.3), 0.1)
         if bar % 2 == 1:
             score.add(bar * 4 + 2, koto(rng, tones[1] - 12, 0.55, ring=3.0), 0.0)
-        figure = KOTO_FIGURE if bar % 4 != 3 else KOTO_FIGURE[:6]
+        figure = KOTO_FIGURE if bar < bars // 2 else KOTO_FIGURE_B
+        if bar % 4 == 3:
+            figure = figure[:6]
         for step, (index, velocity) in enumerate(figure):
             score.add(bar * 4 + step * 0.5, koto(rng, tones[index], 0.45 * velocity), -0.35)
         if bar % 4 == 3 and bar != bars - 1:
