@@ -401,6 +401,7 @@ TEST_F(EndToEndPlay, LevelOneThenLivesLostThenResultAndBestScore) {
     EXPECT_GT(last.lives, 0);
     EXPECT_LE(last.lives, livesAtStart);
     const int scoreAfterLevelOne = last.score;
+    const int livesAfterLevelOne = last.lives;
     EXPECT_GE(scoreAfterLevelOne, 10);
     EXPECT_LE(scoreAfterLevelOne, 55);
 
@@ -459,6 +460,8 @@ TEST_F(EndToEndPlay, LevelOneThenLivesLostThenResultAndBestScore) {
     EXPECT_EQ(WEXITSTATUS(exitStatus), 0);
 
     EXPECT_EQ(ReadBestScoreFrom((dir + "/shoot.bst").c_str()), scoreAfterLevelOne);
+    std::printf("level 1: %d right clicks, %d lives kept, score %d; game over after %.1f s\n",
+                rightClicks, livesAfterLevelOne, scoreAfterLevelOne, Now() - (deadline - 240.0));
 }
 
 }  // namespace
