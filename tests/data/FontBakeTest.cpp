@@ -50,9 +50,13 @@ std::string ReadAll(const std::string& path) {
 class FontBake : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/vorelin_fontbake_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
+        // Under TMPDIR when it is set, else in the working directory (the build folder).
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base && *base ? base : ".") + "/vorelin_fontbake_XXXXXX";
+        std::vector<char> buffer(pattern.begin(), pattern.end());
+        buffer.push_back('\0');
+        ASSERT_NE(mkdtemp(buffer.data()), nullptr);
+        folder = buffer.data();
     }
     void TearDown() override {
         if (!folder.empty()) std::system(("rm -rf " + Quote(folder)).c_str());
