@@ -156,10 +156,17 @@ def fan():
            f'</g>')
     out += blossom(58, 338, 11, rot=12, fill="#f7b8cb", edge="#d06482", centre="#fff0c0", stamen="#c84e6c")
     out += blossom(80, 352, 7, rot=40, fill="#fbd3dd", edge="#d06482", centre="#fff0c0", stamen="#c84e6c")
-    # the hand around the handle
-    out += (f'<path d="M96,320 C108,318 118,326 116,338 C114,348 102,350 94,344 C88,338 88,326 96,320 Z" '
-            f'fill="{SKIN}" stroke="{LINE}" stroke-width="2"/>'
-            f'<path d="M100,336 Q106,340 112,336" stroke="{LINE}" stroke-width="1.4" fill="none"/>')
+    # the handle runs from the fan's base into the hand
+    out += (f'<path d="M102,334 L80,354" stroke="{LINE}" stroke-width="6.5" stroke-linecap="round"/>'
+            f'<path d="M102,334 L80,354" stroke="#a8744a" stroke-width="3.8" stroke-linecap="round"/>')
+    # the pink cuff of the sleeve the arm comes out of, and the hand closed round the handle
+    out += (f'<path d="M96,314 Q108,306 122,314 Q118,322 108,322 Q98,321 96,314 Z" fill="#f4a3b8" '
+            f'stroke="{LINE}" stroke-width="1.6"/>'
+            f'<path d="M98,322 C106,316 118,320 119,330 C120,340 112,347 102,346 C94,345 90,338 91,331 '
+            f'C92,326 94,324 98,322 Z" fill="{SKIN}" stroke="{LINE}" stroke-width="2"/>'
+            f'<path d="M106,326 Q112,327 116,325 M105,333 Q112,335 118,333 M104,340 Q110,342 115,340" '
+            f'stroke="#c98a7a" stroke-width="1.2" fill="none" stroke-linecap="round"/>'
+            '')
     return out
 
 
