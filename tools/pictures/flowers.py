@@ -62,7 +62,7 @@ def sakura():
     body = ""
     for k in range(5):
         a = k * 72 - 90
-        body += (f'<path d="{petal_path(C, C, R, a, width=0.66, notch=0.2)}" fill="url(#pet)" '
+        body += (f'<path d="{petal_path(C, C, R, a, width=0.6, notch=0.26)}" fill="url(#pet)" '
                  f'stroke="#c9587a" stroke-width="1.3" stroke-linejoin="round"/>')
         # a fine vein down the middle of the petal
         t = math.radians(a)
