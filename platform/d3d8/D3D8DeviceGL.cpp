@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/d3d8/D3D8Internal.h"
 #include "platform/d3d8/PixelFormats.h"
@@ -34,15 +35,12 @@ void main() {
 }
 )";
 
-const char* FragmentShaderSource = R"(#version 330 core
+// Specialised by the definitions put in front of it: COLOUR_OP, COLOUR_ARG1, COLOUR_ARG2,
+// ALPHA_OP, ALPHA_ARG1, ALPHA_ARG2 (Direct3D's values) and ALPHA_FUNC (0: no alpha test).
+const char* FragmentShaderSource = R"(
 in vec4 vertexColour;
 in vec2 vertexUv;
 uniform sampler2D image;
-uniform int colourOp;
-uniform ivec2 colourArgs;
-uniform int alphaOp;
-uniform ivec2 alphaArgs;
-uniform int alphaFunc;   // 0: no alpha test, else a comparison function
 uniform float alphaRef;  // 0..255
 out vec4 fragColour;
 
@@ -62,22 +60,23 @@ vec4 Combine(int op, vec4 a, vec4 b) {
 
 void main() {
     vec4 texel = texture(image, vertexUv);
-    vec3 rgb = Combine(colourOp, Argument(colourArgs.x, texel), Argument(colourArgs.y, texel)).rgb;
-    float a = Combine(alphaOp, Argument(alphaArgs.x, texel), Argument(alphaArgs.y, texel)).a;
-    if (alphaFunc != 0) {
-        float a8 = floor(a * 255.0 + 0.5);
-        bool pass = alphaFunc == 8 || (alphaFunc == 2 && a8 < alphaRef) || (alphaFunc == 3 && a8 == alphaRef) ||
-                    (alphaFunc == 4 && a8 <= alphaRef) || (alphaFunc == 5 && a8 > alphaRef) ||
-                    (alphaFunc == 6 && a8 != alphaRef) || (alphaFunc == 7 && a8 >= alphaRef);
-        if (!pass) discard;
-    }
+    vec3 rgb = Combine(COLOUR_OP, Argument(COLOUR_ARG1, texel), Argument(COLOUR_ARG2, texel)).rgb;
+    float a = Combine(ALPHA_OP, Argument(ALPHA_ARG1, texel), Argument(ALPHA_ARG2, texel)).a;
+#if ALPHA_FUNC != 0
+    float a8 = floor(a * 255.0 + 0.5);
+    bool pass = ALPHA_FUNC == 8 || (ALPHA_FUNC == 2 && a8 < alphaRef) || (ALPHA_FUNC == 3 && a8 == alphaRef) ||
+                (ALPHA_FUNC == 4 && a8 <= alphaRef) || (ALPHA_FUNC == 5 && a8 > alphaRef) ||
+                (ALPHA_FUNC == 6 && a8 != alphaRef) || (ALPHA_FUNC == 7 && a8 >= alphaRef);
+    if (!pass) discard;
+#endif
     fragColour = vec4(rgb, a);
 }
 )";
 
-GLuint CompileProgram() {
+GLuint CompileProgram(const std::string& definitions) {
     GLuint program = glCreateProgram();
-    const char* sources[2] = {VertexShaderSource, FragmentShaderSource};
+    std::string fragment = "#version 330 core\n" + definitions + FragmentShaderSource;
+    const char* sources[2] = {VertexShaderSource, fragment.c_str()};
     GLenum kinds[2] = {GL_VERTEX_SHADER, GL_FRAGMENT_SHADER};
     for (int i = 0; i < 2; i++) {
         GLuint shader = glCreateShader(kinds[i]);
@@ -324,22 +323,12 @@ HRESULT IDirect3D8::CreateDevice(UINT adapter, D3DDEVTYPE deviceType, HWND focus
     d->MakeCurrent();
     SDL_GL_SetSwapInterval(0);
 
-    d->program = CompileProgram();
-    if (!d->program) {
+    d->shaderStateDirty = true;
+    if (!d->UseProgram()) {
         d->Destroy();
         delete d;
         return D3DERR_NOTAVAILABLE;
     }
-    glUseProgram(d->program);
-    d->uMatrix = glGetUniformLocation(d->program, "transform");
-    d->uHalfPixel = glGetUniformLocation(d->program, "halfPixel");
-    d->uColorOp = glGetUniformLocation(d->program, "colourOp");
-    d->uColorArgs = glGetUniformLocation(d->program, "colourArgs");
-    d->uAlphaOp = glGetUniformLocation(d->program, "alphaOp");
-    d->uAlphaArgs = glGetUniformLocation(d->program, "alphaArgs");
-    d->uAlphaTest = glGetUniformLocation(d->program, "alphaFunc");
-    d->uAlphaRef = glGetUniformLocation(d->program, "alphaRef");
-    glUniform1i(glGetUniformLocation(d->program, "image"), 0);
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &d->maxTextureSize);
 
     glGenVertexArrays(1, &d->vertexArray);
@@ -537,12 +526,61 @@ void DeviceGL::BindArrayBuffer(GLuint name) {
     }
 }
 
+bool DeviceGL::UseProgram() {
+    if (!shaderStateDirty)
+        return program != nullptr;
+    shaderStateDirty = false;
+    DWORD alphaFunc = renderStates[D3DRS_ALPHATESTENABLE] ? renderStates[D3DRS_ALPHAFUNC] & 15 : 0;
+    DWORD parts[7] = {stageStates[D3DTSS_COLOROP] & 15,  stageStates[D3DTSS_COLORARG1] & 15,
+                      stageStates[D3DTSS_COLORARG2] & 15, stageStates[D3DTSS_ALPHAOP] & 15,
+                      stageStates[D3DTSS_ALPHAARG1] & 15, stageStates[D3DTSS_ALPHAARG2] & 15, alphaFunc};
+    uint64_t key = 0;
+    for (DWORD part : parts)
+        key = key << 4 | part;
+    if (program && program->key == key)
+        return true;
+    Program* found = nullptr;
+    for (Program& p : programs)
+        if (p.key == key)
+            found = &p;
+    if (!found) {
+        const char* names[7] = {"COLOUR_OP", "COLOUR_ARG1", "COLOUR_ARG2", "ALPHA_OP", "ALPHA_ARG1", "ALPHA_ARG2",
+                                "ALPHA_FUNC"};
+        std::string definitions;
+        for (int i = 0; i < 7; i++)
+            definitions += std::string("#define ") + names[i] + " " + std::to_string(parts[i]) + "\n";
+        GLuint name = CompileProgram(definitions);
+        if (!name)
+            return false;
+        glUseProgram(name);
+        glUniform1i(glGetUniformLocation(name, "image"), 0);
+        // Growing the list moves its elements: the program in use is found again by its key.
+        uint64_t inUse = program ? program->key : ~0ull;
+        programs.push_back(Program{key, name, glGetUniformLocation(name, "transform"),
+                                   glGetUniformLocation(name, "halfPixel"), glGetUniformLocation(name, "alphaRef")});
+        program = nullptr;
+        for (Program& p : programs)
+            if (p.key == inUse)
+                program = &p;
+        found = &programs.back();
+    }
+    program = found;
+    glUseProgram(program->name);
+    // The uniforms belong to the program: send them again.
+    matrixDirty = true;
+    viewportDirty = true;
+    alphaRefSent = -1.0f;
+    return true;
+}
+
 void DeviceGL::ApplyDrawState() {
+    if (!UseProgram())
+        return;
     if (viewportDirty) {
         viewportWidth = renderTarget->width;
         viewportHeight = renderTarget->height;
         glViewport(0, 0, (GLsizei)viewportWidth, (GLsizei)viewportHeight);
-        glUniform2f(uHalfPixel, 1.0f / (float)viewportWidth, 1.0f / (float)viewportHeight);
+        glUniform2f(program->uHalfPixel, 1.0f / (float)viewportWidth, 1.0f / (float)viewportHeight);
         viewportDirty = false;
     }
     if (matrixDirty) {
@@ -551,17 +589,13 @@ void DeviceGL::ApplyDrawState() {
         Multiply(&m, m, projection);
         // Row-major rows uploaded as columns: the shader's matrix times a column vector is the
         // row vector times the Direct3D matrix.
-        glUniformMatrix4fv(uMatrix, 1, GL_FALSE, &m.m[0][0]);
+        glUniformMatrix4fv(program->uMatrix, 1, GL_FALSE, &m.m[0][0]);
         matrixDirty = false;
     }
-    if (shaderStateDirty) {
-        glUniform1i(uColorOp, (GLint)stageStates[D3DTSS_COLOROP]);
-        glUniform2i(uColorArgs, (GLint)(stageStates[D3DTSS_COLORARG1] & 15), (GLint)(stageStates[D3DTSS_COLORARG2] & 15));
-        glUniform1i(uAlphaOp, (GLint)stageStates[D3DTSS_ALPHAOP]);
-        glUniform2i(uAlphaArgs, (GLint)(stageStates[D3DTSS_ALPHAARG1] & 15), (GLint)(stageStates[D3DTSS_ALPHAARG2] & 15));
-        glUniform1i(uAlphaTest, renderStates[D3DRS_ALPHATESTENABLE] ? (GLint)renderStates[D3DRS_ALPHAFUNC] : 0);
-        glUniform1f(uAlphaRef, (float)(renderStates[D3DRS_ALPHAREF] & 255));
-        shaderStateDirty = false;
+    float alphaRef = (float)(renderStates[D3DRS_ALPHAREF] & 255);
+    if (alphaRef != alphaRefSent) {
+        glUniform1f(program->uAlphaRef, alphaRef);
+        alphaRefSent = alphaRef;
     }
     if (pipelineDirty) {
         bool blend = renderStates[D3DRS_ALPHABLENDENABLE] != FALSE;
@@ -687,8 +721,8 @@ void DeviceGL::Destroy() {
             glDeleteTextures(1, &whiteTexture);
         if (vertexArray)
             glDeleteVertexArrays(1, &vertexArray);
-        if (program)
-            glDeleteProgram(program);
+        for (Program& p : programs)
+            glDeleteProgram(p.name);
         if (!parameters.Windowed)
             SDL_SetWindowFullscreen(window, 0);
         SDL_GL_MakeCurrent(window, nullptr);
@@ -1077,10 +1111,15 @@ HRESULT IDirect3DDevice8::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIn
     // Vertices reach OpenGL when first drawn after an unlock, only as far as this draw reads.
     d->BindArrayBuffer(vb->name);
     if (vertexEnd > vb->uploadedEnd) {
-        if (vb->uploadedEnd == 0)
-            glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)vb->data.size(), nullptr, GL_STREAM_DRAW);
-        glBufferSubData(GL_ARRAY_BUFFER, (GLintptr)vb->uploadedEnd, (GLsizeiptr)(vertexEnd - vb->uploadedEnd),
-                        vb->data.data() + vb->uploadedEnd);
+        // A fresh store of just the bytes drawn (the driver need not wait for earlier draws),
+        // or, for a later draw reading further, the part not yet sent.
+        if (vb->uploadedEnd == 0 || vertexEnd > vb->storeSize) {
+            glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)vertexEnd, vb->data.data(), GL_STREAM_DRAW);
+            vb->storeSize = vertexEnd;
+        } else {
+            glBufferSubData(GL_ARRAY_BUFFER, (GLintptr)vb->uploadedEnd, (GLsizeiptr)(vertexEnd - vb->uploadedEnd),
+                            vb->data.data() + vb->uploadedEnd);
+        }
         vb->uploadedEnd = vertexEnd;
     }
     if (d->attribBuffer != vb->name || d->attribStride != d->streamStride) {

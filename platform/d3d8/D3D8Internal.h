@@ -90,6 +90,7 @@ public:
     GLuint name = 0;
     // Bytes from the start that OpenGL holds as written since the last unlock.
     size_t uploadedEnd = 0;
+    size_t storeSize = 0;  // bytes of the OpenGL buffer's store
     int lockCount = 0;
 };
 
@@ -149,18 +150,21 @@ public:
     D3DMATRIX view = {};
     D3DMATRIX projection = {};
 
-    // OpenGL objects of the fixed-function stand-in.
-    GLuint program = 0;
+    // OpenGL objects of the fixed-function stand-in. Each combination of texture-stage
+    // operations and alpha test has a program of its own, made when first drawn, so that the
+    // pixel shader holds no branches on state.
+    struct Program {
+        uint64_t key;
+        GLuint name;
+        GLint uMatrix;
+        GLint uHalfPixel;
+        GLint uAlphaRef;
+    };
+    std::vector<Program> programs;
+    Program* program = nullptr;  // in use; null until the first draw
     GLuint vertexArray = 0;
     GLuint whiteTexture = 0;
-    GLint uMatrix = -1;
-    GLint uHalfPixel = -1;
-    GLint uColorOp = -1;
-    GLint uColorArgs = -1;
-    GLint uAlphaOp = -1;
-    GLint uAlphaArgs = -1;
-    GLint uAlphaTest = -1;
-    GLint uAlphaRef = -1;
+    float alphaRefSent = -1.0f;
 
     // Shadows of OpenGL state, so that each draw sets only what changed.
     bool matrixDirty = true;
@@ -197,6 +201,7 @@ public:
     bool CreateSwapBuffers();
     void DestroySwapBuffers();
     void SetDefaultStates();
+    bool UseProgram();
     void AttachTarget();
     void ApplyDrawState();
     void BindTexture2D(GLuint name);
