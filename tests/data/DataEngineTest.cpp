@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -168,6 +169,87 @@ TEST_F(EngineData, FontsHaveEveryPrintableLetterOnOneBandWithTheColoursTheirTint
         else
             EXPECT_GE(coloured * 2, opaque) << "the letters carry no colour of their own";
     }
+}
+
+// The screen as a snapshot shows it after a frame: 0xRRGGBB, top row first.
+struct Screen {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    uint32_t At(int x, int y) const { return pixels[size_t(y) * width + x]; }
+};
+
+// Draws one frame of text with the font over a plain background and reads it back.
+bool PrintAndRead(App* app, Font& font, Color background, const char* text, Screen& screen) {
+    Graphics* graphics = app->graphics;
+    if (!graphics->BeginScene(nullptr)) return false;
+    graphics->Clear(background);
+    font.Print(20.0f, 20.0f, AlignLeft, text);
+    graphics->EndScene();
+    const char* base = std::getenv("TMPDIR");
+    std::string path = std::string(base && *base ? base : ".") + "/vorelin_data_font_shot.bmp";
+    graphics->SaveSnapshot(path.c_str());
+    int channels = 0;
+    stbi_uc* rgb = stbi_load(path.c_str(), &screen.width, &screen.height, &channels, 3);
+    std::remove(path.c_str());
+    if (!rgb) return false;
+    screen.pixels.resize(size_t(screen.width) * screen.height);
+    for (size_t i = 0; i < screen.pixels.size(); ++i)
+        screen.pixels[i] = uint32_t(rgb[3 * i]) << 16 | uint32_t(rgb[3 * i + 1]) << 8 | rgb[3 * i + 2];
+    stbi_image_free(rgb);
+    return true;
+}
+
+int Channel(uint32_t rgb, int shift) { return int((rgb >> shift) & 0xFF); }
+
+bool Near(uint32_t rgb, uint32_t want, int tolerance) {
+    for (int shift : {16, 8, 0})
+        if (std::abs(Channel(rgb, shift) - Channel(want, shift)) > tolerance) return false;
+    return true;
+}
+
+TEST_F(EngineData, PrintedLettersTakeTheGamesTintsOrTheirOwnColours) {
+    // usr and best are tinted over the play background, brush black on the light target panel;
+    // combo keeps its baked gold. The letter body must show the tint (or the gold), and the
+    // tinted outlined font a dark edge around it.
+    struct Case { const char* name; Color tint; Color background; uint32_t body; bool darkEdge; };
+    const Case cases[] = {
+        {"usr", 0xFFFFD7EA, 0xFF608060, 0xFFD7EA, true},
+        {"usr", 0xFFC1FFC1, 0xFF000000, 0xC1FFC1, false},  // the result screen
+        {"best", 0xFF8A6C6C, 0xFFE0D8C0, 0x8A6C6C, false},
+        {"brush", 0xFF000000, 0xFFF0E8D0, 0x000000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string fnt = std::string("data/font/") + c.name + ".fnt";
+        Font font(app, fnt.c_str(), false);
+        font.SetTint(c.tint);
+        Screen screen;
+        ASSERT_TRUE(PrintAndRead(app, font, c.background, "HEH 88", screen));
+        int body = 0, dark = 0, other = 0;
+        for (int y = 0; y < screen.height; ++y) {
+            for (int x = 0; x < screen.width; ++x) {
+                uint32_t p = screen.At(x, y);
+                if (Near(p, c.background & 0xFFFFFF, 2)) continue;
+                // Everything drawn lies on the printed line: from the line top, one band high.
+                if (y < 20 || y >= 20 + int(font.height) || x < 10) ++other;
+                if (Near(p, c.body, 6)) ++body;
+                if (Channel(p, 16) < 70 && Channel(p, 8) < 70 && Channel(p, 0) < 70) ++dark;
+            }
+        }
+        EXPECT_GT(body, 100) << "the letters do not show the tint";
+        if (c.darkEdge) {
+            EXPECT_GT(dark, 50) << "no dark outline";
+        }
+        EXPECT_EQ(other, 0) << "pixels drawn outside the printed line";
+    }
+    Font combo(app, "data/font/combo.fnt", false);
+    combo.SetScale(1.3f);
+    Screen screen;
+    ASSERT_TRUE(PrintAndRead(app, combo, 0xFF608060, "x 12", screen));
+    int gold = 0;
+    for (uint32_t p : screen.pixels)
+        gold += Channel(p, 16) > 220 && Channel(p, 8) > 140 && Channel(p, 0) < 150;
+    EXPECT_GT(gold, 100) << "the combo count is not gold";
 }
 
 TEST_F(EngineData, ResultLinesFitTheScreenAtTheResultScale) {
