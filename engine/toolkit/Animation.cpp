@@ -84,22 +84,26 @@ void Animation::Update(float dt) {
 }
 
 void Animation::SetFrame(int32_t frame) {
-    // The constructor guarantees frameCount >= 1 and, for more than one frame, a whole frame of
-    // at least one pixel across the picture.
-    frame %= frameCount;
-    if (frame < 0) frame += frameCount;
+    // The layout is checked here as well, since frameCount and the sprite's size are public and
+    // SetSourceRect can change the frame size after construction: no count means one frame, and
+    // a frame narrower than a pixel or wider than the picture never wraps to another row.
+    const int32_t count = frameCount > 0 ? frameCount : 1;
+    frame %= count;
+    if (frame < 0) frame += count;
     currentFrame = frame;
     float fx = texX + static_cast<float>(frame) * width;
     float fy = texY;
-    if (frameCount > 1 && fx > static_cast<float>(sheetWidth) - width) {
-        const int64_t frameWidth = static_cast<int64_t>(width);
-        const int64_t cols = sheetWidth / frameWidth;
+    const float frameWidth = std::trunc(width);
+    const bool rows = frameWidth >= 1.0f && frameWidth <= static_cast<float>(sheetWidth);
+    if (rows && fx > static_cast<float>(sheetWidth) - width) {
+        const int64_t w = static_cast<int64_t>(frameWidth);
+        const int64_t cols = sheetWidth / w;
         // Frames of the first row, which starts at texX; held to a sane range (a first frame far
         // outside the picture) before it becomes an integer.
         float span = std::trunc(static_cast<float>(sheetWidth) - texX);
         if (!(span > -1e9f)) span = -1e9f;
         if (span > 1e9f) span = 1e9f;
-        const int64_t first = static_cast<int64_t>(span) / frameWidth;
+        const int64_t first = static_cast<int64_t>(span) / w;
         const int64_t k = frame - first;
         fx = static_cast<float>(k % cols) * width;
         fy = texY + static_cast<float>(k / cols + 1) * height;

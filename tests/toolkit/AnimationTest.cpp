@@ -153,6 +153,15 @@ TEST(Animation, SheetsThatCannotBeLaidOutShowTheirFirstFrame) {
         a.Update(100);
         EXPECT_EQ(a.currentFrame, 0) << "fps " << fps;
     }
+    // A frame size or count changed after construction is checked again at every frame.
+    Animation resized(app, Sheet(), 36, 9, 0, 0, 200, 133);
+    resized.SetSourceRect(0, 0, 0, 133);
+    resized.SetFrame(7);
+    EXPECT_EQ(resized.currentFrame, 7);
+    EXPECT_EQ(resized.quad.v[0].ty, 0.0f);
+    resized.frameCount = 0;
+    resized.SetFrame(3);
+    EXPECT_EQ(resized.currentFrame, 0);
     // A clock so far ahead that a frame's time no longer changes it.
     Animation late(app, Sheet(), 36, 9, 0, 0, 200, 133);
     late.Play();
