@@ -361,19 +361,39 @@ def bg_river_bridge():
         y = 300 + s.rng.random() * 180
         x = s.rng.random() * W
         s.add(f'<rect x="{x:.1f}" y="{y:.1f}" width="{20 + s.rng.random() * 60:.1f}" height="1.5" fill="#eaf4f8" opacity="0.5"/>')
-    # red arched bridge and its reflection
-    for refl in (True, False):
-        g = ('<g transform="translate(0,620) scale(1,-1)" opacity="0.3">' if refl else "<g>")
-        g += ('<path d="M150,312 Q320,200 490,312 L490,322 Q320,214 150,322 Z" fill="#c3453a"/>'
-              '<path d="M150,290 Q320,178 490,290" stroke="#b43a30" stroke-width="5" fill="none"/>')
-        for k in range(13):
-            t = k / 12
-            x = 150 + 340 * t
-            y_top = 290 - 4 * (t * (1 - t)) * 112
-            y_bot = 312 - 4 * (t * (1 - t)) * 112
-            g += f'<rect x="{x - 2:.1f}" y="{y_top:.1f}" width="4" height="{y_bot - y_top + 2:.1f}" fill="#b43a30"/>'
-        g += '</g>'
-        s.add(g)
+    # the river banks the bridge rests on
+    s.add('<path d="M-10,300 L150,300 Q170,304 178,318 L-10,330 Z" fill="#7f9a76"/>'
+          '<path d="M650,300 L490,300 Q470,304 462,318 L650,330 Z" fill="#7f9a76"/>'
+          '<path d="M140,316 L182,316 L186,328 L136,330 Z" fill="#8a8478"/>'
+          '<path d="M500,316 L458,316 L454,328 L504,330 Z" fill="#8a8478"/>')
+
+    def arch(t, end, rise):
+        # a point of the quadratic arch from x 160 to 480 whose middle is `rise` above `end`
+        return 160 + 320 * t, end - 2 * t * (1 - t) * rise * 2
+
+    def bridge(refl):
+        g = ('<g transform="translate(0,640) scale(1,-1)" opacity="0.28">' if refl else "<g>")
+        deck_top = " L".join("%.1f,%.1f" % arch(i / 40, 306, 50) for i in range(41))
+        deck_bot = " L".join("%.1f,%.1f" % arch(1 - i / 40, 320, 44) for i in range(41))
+        g += f'<path d="M{deck_top} L{deck_bot} Z" fill="#b8433a" stroke="#6a2420" stroke-width="1.2"/>'
+        g += ('<path d="M' + " L".join("%.1f,%.1f" % arch(i / 40, 318, 46) for i in range(41)) +
+              '" stroke="#8a2e28" stroke-width="2" fill="none"/>')
+        rail = " L".join("%.1f,%.1f" % arch(i / 40, 286, 50) for i in range(41))
+        for k in range(11):
+            t = k / 10
+            x, yb = arch(t, 306, 50)
+            _, yt = arch(t, 286, 50)
+            g += f'<rect x="{x - 2.2:.1f}" y="{yt:.1f}" width="4.4" height="{yb - yt:.1f}" fill="#c9503f"/>'
+        g += f'<path d="M{rail}" stroke="#d65a46" stroke-width="4.5" fill="none" stroke-linecap="round"/>'
+        g += ('<path d="M' + " L".join("%.1f,%.1f" % arch(i / 40, 296, 50) for i in range(41)) +
+              '" stroke="#c14a3a" stroke-width="2" fill="none"/>')
+        for t in (0, 1):
+            x, yt = arch(t, 286, 50)
+            g += (f'<rect x="{x - 3.5:.1f}" y="{yt - 6:.1f}" width="7" height="{306 - yt + 6:.1f}" fill="#b8433a"/>'
+                  f'<path d="M{x - 4:.1f},{yt - 6:.1f} Q{x:.1f},{yt - 18:.1f} {x + 4:.1f},{yt - 6:.1f} Z" fill="#d7ad52"/>')
+        return g + '</g>'
+    s.add(bridge(True))
+    s.add(bridge(False))
     s.petals(60, area=(0, 280, W, 480), a=0.6)
     s.petals(20)
     return s.render(contrast=0.8, haze=0.05, seed=40)
