@@ -185,7 +185,8 @@ class Scene:
     def hall(self, x, base, s, wall, roof, post):
         """A temple hall: a long wall with posts under a wide curved roof."""
         w = 160 * s
-        out = (f'<rect x="{x - w / 2:.1f}" y="{base - 40 * s:.1f}" width="{w:.1f}" height="{40 * s:.1f}" fill="{wall}"/>')
+        out = (f'<rect x="{x - w / 2:.1f}" y="{base - 40 * s:.1f}" width="{w:.1f}" height="{40 * s:.1f}" fill="{wall}"/>'
+               f'<rect x="{x - w / 2:.1f}" y="{base - 40 * s:.1f}" width="{w:.1f}" height="{9 * s:.1f}" fill="#000000" opacity="0.18"/>')
         for k in range(7):
             px = x - w / 2 + w * k / 6
             out += f'<rect x="{px - 2 * s:.1f}" y="{base - 40 * s:.1f}" width="{4 * s:.1f}" height="{40 * s:.1f}" fill="{post}"/>'
@@ -193,7 +194,10 @@ class Scene:
                 f'{x - w * 0.32:.1f},{base - 70 * s:.1f} L{x + w * 0.32:.1f},{base - 70 * s:.1f} '
                 f'Q{x + w * 0.45:.1f},{base - 44 * s:.1f} {x + w * 0.72:.1f},{base - 36 * s:.1f} '
                 f'Q{x},{base - 46 * s:.1f} {x - w * 0.72:.1f},{base - 36 * s:.1f} Z" fill="{roof}"/>'
-                f'<rect x="{x - w * 0.34:.1f}" y="{base - 74 * s:.1f}" width="{w * 0.68:.1f}" height="{5 * s:.1f}" fill="{roof}"/>')
+                f'<rect x="{x - w * 0.34:.1f}" y="{base - 74 * s:.1f}" width="{w * 0.68:.1f}" height="{5 * s:.1f}" fill="{roof}"/>'
+                # the stone plinth and the steps up to the hall
+                f'<rect x="{x - w / 2 - 6 * s:.1f}" y="{base - 3 * s:.1f}" width="{w + 12 * s:.1f}" height="{7 * s:.1f}" fill="#8d877e"/>'
+                f'<rect x="{x - 16 * s:.1f}" y="{base + 4 * s:.1f}" width="{32 * s:.1f}" height="{4 * s:.1f}" fill="#9d978e"/>')
         self.add(out)
 
     def render(self, haze=0.0, haze_colour=(235, 225, 230), top_shade=0.22, seed=0,
@@ -292,15 +296,15 @@ def bg_temple_garden():
     s.canopy(80, 200, 110, 80, ["#6f9468", "#82a878", "#97b98a"], n=80, flowers=False)
     s.canopy(560, 210, 110, 80, SAKURA, n=90)
     # raked gravel with its circles around two stones
-    s.add(f'<rect x="0" y="300" width="{W}" height="{H - 300}" fill="{s.lin([(0, "#e4ddcc", 1), (1, "#cfc6b2", 1)])}"/>')
+    s.add(f'<rect x="0" y="300" width="{W}" height="{H - 300}" fill="{s.lin([(0, "#d9d0bc", 1), (1, "#c4baa4", 1)])}"/>')
     lines = ""
     for k in range(22):
         y = 308 + k * 8
-        lines += f'<path d="M0,{y} L{W},{y}" stroke="#bdb39e" stroke-width="1.6"/>'
+        lines += f'<path d="M0,{y} L{W},{y}" stroke="#b2a890" stroke-width="1.6"/>'
     for (cx, cy, r) in ((200, 360, 26), (470, 390, 32)):
         for k in range(4):
             lines += (f'<ellipse cx="{cx}" cy="{cy}" rx="{r + 10 + k * 9}" ry="{(r + 10 + k * 9) * 0.4:.1f}" '
-                      f'fill="#ddd5c2" stroke="#bdb39e" stroke-width="1.6"/>')
+                      f'fill="#d2c9b4" stroke="#b2a890" stroke-width="1.6"/>')
         lines += (f'<ellipse cx="{cx}" cy="{cy - 6}" rx="{r}" ry="{r * 0.6:.1f}" fill="#7d7a78"/>'
                   f'<ellipse cx="{cx - 6}" cy="{cy - 12}" rx="{r * 0.6:.1f}" ry="{r * 0.3:.1f}" fill="#9a9896"/>')
     s.add(lines)
@@ -314,7 +318,8 @@ def bg_temple_garden():
 
 def bg_bamboo():
     s = Scene(30)
-    s.sky([(0, "#b8d2b0"), (1, "#e6efd6")])
+    s.sky([(0, "#9cbf94"), (0.6, "#d4e4c2"), (1, "#b8cfa0")])
+    s.glow(380, 170, 200, "#fbf6d8", 0.55)
     for layer, (col, wmin, n, a) in enumerate([("#a6c49a", 6, 30, 0.7), ("#7fa874", 9, 18, 0.85),
                                                ("#5a8a56", 13, 10, 1.0)]):
         for _ in range(n):
@@ -332,6 +337,8 @@ def bg_bamboo():
                       f'fill="{lerp_hex(col, "#ffffff", 0.35)}" opacity="{a}"/>')
                 y += 60 + s.rng.random() * 40
         s.mist(100 + layer * 80, 200, "#eef4e0", 0.35)
+    # the grove floor, with the bases of the nearest stalks in its shade
+    s.add(f'<rect x="0" y="360" width="{W}" height="{H - 360}" fill="{s.lin([(0, "#6f8f5a", 0), (0.4, "#5f7f4c", 0.7), (1, "#4a6a3e", 0.9)])}"/>')
     # light shafts
     for k in range(4):
         x = 120 + k * 140
@@ -343,7 +350,7 @@ def bg_bamboo():
         s.add(f'<ellipse cx="{x:.1f}" cy="{y:.1f}" rx="14" ry="3" fill="#6f9a5e" opacity="0.7" '
               f'transform="rotate({rot:.0f} {x:.1f} {y:.1f})"/>')
     s.petals(20)
-    return s.render(contrast=0.75, haze=0.08, haze_colour=(220, 232, 210), seed=30)
+    return s.render(contrast=0.85, haze=0.04, haze_colour=(220, 232, 210), seed=30)
 
 
 def bg_river_bridge():
