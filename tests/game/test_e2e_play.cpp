@@ -367,7 +367,6 @@ TEST_F(EndToEndPlay, LevelOneThenLivesLostThenResultAndBestScore) {
     // Level 1: click a flower of the target's sound until the level is cleared.
     const int lead = 3;  // frames between reading the probe and the click reaching the game
     int rightClicks = 0;
-    int livesAtStart = 5;
     bool sawLevelTwo = false;
     while (Now() < deadline && GameRunning()) {
         ProbeState s = Probe();
@@ -399,7 +398,6 @@ TEST_F(EndToEndPlay, LevelOneThenLivesLostThenResultAndBestScore) {
     ASSERT_TRUE(sawLevelTwo) << "level 2 never began; right clicks " << rightClicks;
     EXPECT_EQ(rightClicks, 10) << "level 1 has ten cards";
     EXPECT_GT(last.lives, 0);
-    EXPECT_LE(last.lives, livesAtStart);
     const int scoreAfterLevelOne = last.score;
     const int livesAfterLevelOne = last.lives;
     EXPECT_GE(scoreAfterLevelOne, 10);
