@@ -157,4 +157,36 @@ TEST(AudioModuleOutput, PlayStreamOnAPlayingStreamRestartsWithTheNewLoopFlagAndV
     }
 }
 
+// The stored effect volume outlives Audio::Done and is applied again by Audio::Init; a volume
+// set while no library is loaded is dropped.
+TEST(AudioModuleOutput, EffectVolumeSetWhileLoadedIsKeptAndOneSetWhileUnloadedIsDropped) {
+    ResourceLoader loader(nullptr);
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", "audio_module_volume.raw", 1);
+    ASSERT_TRUE(Audio::Init(nullptr, &loader, nullptr, 44100));
+    Audio::SetEffectVolume(40);
+    Audio::Done();
+    Audio::SetEffectVolume(30);
+    ASSERT_TRUE(Audio::Init(nullptr, &loader, nullptr, 44100));
+    Bytes file = Pcm16(1, 44100, Saw(4410, 1));
+    Effect effect = Audio::LoadEffect(reinterpret_cast<const char*>(file.data()),
+                                      static_cast<uint32_t>(file.size()));
+    ASSERT_NE(Audio::PlayEffect(effect), 0u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    Audio::SetEffectVolume(100);  // for the tests after this one
+    Audio::Done();
+    Bytes raw = ReadFile("audio_module_volume.raw");
+    std::remove("audio_module_volume.raw");
+    std::vector<float> out(raw.size() / sizeof(float));
+    std::memcpy(out.data(), raw.data(), out.size() * sizeof(float));
+
+    size_t first = 0;
+    while (2 * first < out.size() && out[2 * first] == 0.0f) ++first;
+    size_t heard = 0;
+    for (size_t k = 0; 2 * (first + k) + 1 < out.size() && k < 4410; ++k, ++heard) {
+        ASSERT_NEAR(out[2 * (first + k)], SawValue(k) * 0.4f, 1e-5f) << k;
+    }
+    EXPECT_EQ(heard, 4410u);
+}
+
 }  // namespace
