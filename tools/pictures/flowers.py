@@ -198,11 +198,14 @@ def make_score_icon():
             '<linearGradient id="rim" x1="0" y1="0" x2="0" y2="1">'
             '<stop offset="0" stop-color="#fde49a"/><stop offset="1" stop-color="#7d5316"/>'
             '</linearGradient>')
-    body = ('<circle cx="32" cy="33" r="29" fill="#3a2410"/>'
-            '<circle cx="32" cy="32" r="28" fill="url(#rim)"/>'
+    body = ('<circle cx="32" cy="33" r="30" fill="#3a2410"/>'
+            '<circle cx="32" cy="32" r="28.5" fill="url(#rim)" stroke="#5a3a10" stroke-width="1.5"/>'
             '<circle cx="32" cy="32" r="23" fill="url(#g)" stroke="#8a5d1a" stroke-width="1.5"/>')
-    body += blossom(32, 32, 19, fill="#fff0c8", edge="#9b6a1c", centre="#f4c64f",
-                    stamen="#b07a22", notch=0.22)
+    # the blossom stamped deep into the face, so that it still shows at 25 pixels
+    body += blossom(32, 33.5, 19, fill="#7a4c10", edge="#7a4c10", centre="#7a4c10",
+                    stamen="#7a4c10", notch=0.22, opacity=0.55)
+    body += blossom(32, 32, 19, fill="#c7862a", edge="#6a420e", centre="#fff1b8",
+                    stamen="#fff1b8", notch=0.22)
     body += '<ellipse cx="22" cy="17" rx="9" ry="4" fill="#ffffff" opacity="0.55" transform="rotate(-30 22 17)"/>'
     save_png(render_svg(64, 64, body, defs, scale=4), "image", "score.png")
 
