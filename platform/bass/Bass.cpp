@@ -84,6 +84,7 @@ HSAMPLE AddSample(Library& library, Pcm&& pcm, uint32_t max, DWORD flags) {
     Slot* slot = FindSlot(library, handle, Kind::Sample);
     slot->sample = std::make_unique<SampleObject>();
     slot->sample->pcm = std::move(pcm);
+    slot->sample->frames = slot->sample->pcm.Frames();
     slot->sample->max = max;
     slot->sample->flags = flags;
     slot->sample->bytesPerSample = BytesPerSample(flags);

@@ -26,8 +26,7 @@ uint16_t NextGeneration(uint16_t generation) {
 // and give false past the end, after rewinding once for a looping voice.
 bool FetchSampleFrame(ChannelObject& channel, float frame[2]) {
     const Pcm& pcm = channel.sample->pcm;
-    size_t frames = pcm.Frames();
-    if (channel.next >= frames) {
+    if (channel.next >= channel.sample->frames) {
         if (!(channel.voice.flags & BASS_SAMPLE_LOOP)) return false;
         channel.next = 0;
     }

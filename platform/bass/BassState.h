@@ -48,6 +48,7 @@ struct Voice {
 
 struct SampleObject {
     Pcm pcm;
+    size_t frames = 0;  // pcm.Frames(), kept for the mixer
     DWORD flags = 0;
     uint32_t max = 1;
     uint32_t bytesPerSample = 2;  // of the data as the caller sees it (lengths)
