@@ -252,13 +252,27 @@ TEST_F(EngineData, PrintedLettersTakeTheGamesTintsOrTheirOwnColours) {
     EXPECT_GT(gold, 100) << "the combo count is not gold";
 }
 
-TEST_F(EngineData, ResultLinesFitTheScreenAtTheResultScale) {
+TEST_F(EngineData, TextFitsWhereTheScreensPrintIt) {
+    // The play screen's lines on a 640 x 480 frame: lives at x 610, time at (535, 423) above the
+    // frame's lower edge, the combo count at x 530 at scale 1.3, the romaji at (80, 412) inside
+    // the 70-pixel target frame at y 410.
     Font usr(app, "data/font/usr.fnt", false);
+    Font combo(app, "data/font/combo.fnt", false);
+    Font brush(app, "data/font/brush.fnt", false);
+    Font best(app, "data/font/best.fnt", false);
+    EXPECT_LT(610.0f + usr.MeasureWidth("5", false), 640.0f);
+    EXPECT_LT(535.0f + usr.MeasureWidth("59:59", false), 640.0f);
+    EXPECT_LT(423.0f + usr.height, 480.0f);
+    EXPECT_LT(6.0f + usr.height, 36.0f) << "the score line runs into the best line below it";
+    EXPECT_LT(10.0f + best.MeasureWidth("BEST: 99999", false), 320.0f);
+    combo.SetScale(1.3f);
+    EXPECT_LT(530.0f + combo.MeasureWidth("x 100", false), 640.0f);
+    EXPECT_LT(80.0f + brush.MeasureWidth("wa", false), 200.0f);
+    EXPECT_LE(412.0f + brush.height, 480.0f);
+    // The result screen: usr at scale 1.2 from x 220, lines 50 pixels apart.
     usr.SetScale(1.2f);
-    // Printed from x 220 on a 640-pixel frame.
     EXPECT_LT(220.0f + usr.MeasureWidth("Score: 9999999", false), 640.0f);
     EXPECT_LT(220.0f + usr.MeasureWidth("Time: 99:59", false), 640.0f);
-    // Lines at y 150, 200 and 250: 50 pixels apart, taller letters would touch.
     EXPECT_LT(usr.height * 1.2f, 50.0f);
 }
 
