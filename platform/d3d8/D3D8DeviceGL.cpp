@@ -365,7 +365,7 @@ HRESULT IDirect3D8::CreateDevice(UINT adapter, D3DDEVTYPE deviceType, HWND focus
         return D3DERR_OUTOFVIDEOMEMORY;
     }
     if (!p.Windowed)
-        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        d->CoverDisplay(true);
     d->SetDefaultStates();
     liveDevices.push_back(d);
     *device = d;
@@ -681,6 +681,33 @@ void DeviceGL::ApplyDrawState() {
     }
 }
 
+// Fullscreen is a borderless window over the whole display, whose picture Present scales: the
+// display mode itself never changes, and this works with or without a window manager. The
+// window layer may size the window again afterwards (to the back-buffer size), so every
+// fullscreen Present puts it back over the display.
+void DeviceGL::CoverDisplay(bool cover) {
+    if (!WindowAlive())
+        return;
+    if (!cover) {
+        SDL_SetWindowBordered(window, SDL_TRUE);
+        return;
+    }
+    int display = SDL_GetWindowDisplayIndex(window);
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) != 0)
+        return;
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    SDL_GetWindowSize(window, &w, &h);
+    if ((SDL_GetWindowFlags(window) & SDL_WINDOW_BORDERLESS) && x == bounds.x && y == bounds.y && w == bounds.w &&
+        h == bounds.h)
+        return;
+    SDL_SetWindowBordered(window, SDL_FALSE);
+    SDL_SetWindowPosition(window, bounds.x, bounds.y);
+    SDL_SetWindowSize(window, bounds.w, bounds.h);
+    SDL_RaiseWindow(window);
+}
+
 void DeviceGL::UpdateLoss() {
     if (forcedLoss) {
         if (forcedLostTests > 0) {
@@ -724,7 +751,7 @@ void DeviceGL::Destroy() {
         for (Program& p : programs)
             glDeleteProgram(p.name);
         if (!parameters.Windowed)
-            SDL_SetWindowFullscreen(window, 0);
+            CoverDisplay(false);
         SDL_GL_MakeCurrent(window, nullptr);
     }
     if (context)
@@ -798,7 +825,7 @@ HRESULT IDirect3DDevice8::Reset(D3DPRESENT_PARAMETERS* parameters) {
         Win32_SetClientMapping(d->hwnd, 1.0f, 0.0f, 0.0f);
         d->mappingScale = 1.0f;
         d->mappingX = d->mappingY = 0.0f;
-        SDL_SetWindowFullscreen(d->window, p.Windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        d->CoverDisplay(!p.Windowed);
     }
     if (!p.Windowed)
         d->hadFocus = false;
@@ -820,6 +847,8 @@ HRESULT IDirect3DDevice8::Present(const RECT* sourceRect, const RECT* destRect, 
         return D3DERR_INVALIDCALL;
     if (d->state != DeviceState::Operational || !d->MakeCurrent())
         return D3DERR_DEVICELOST;
+    if (!d->parameters.Windowed)
+        d->CoverDisplay(true);
     int dw = 0, dh = 0;
     SDL_GL_GetDrawableSize(d->window, &dw, &dh);
     int bw = (int)d->backBuffer.width, bh = (int)d->backBuffer.height;

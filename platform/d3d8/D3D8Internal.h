@@ -207,6 +207,7 @@ public:
     void BindTexture2D(GLuint name);
     void BindArrayBuffer(GLuint name);
     void UpdateLoss();
+    void CoverDisplay(bool cover);
     void Destroy();
 };
 

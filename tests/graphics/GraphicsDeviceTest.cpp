@@ -7,7 +7,10 @@
 #include <stb/stb_image.h>
 #include <unistd.h>
 
+#include <SDL.h>
+
 #include "GraphicsTestSupport.h"
+#include "platform/win32/Win32Internal.h"
 
 namespace {
 
@@ -175,6 +178,11 @@ TEST_F(FullscreenTest, FullscreenAndBackRestoresTheWindow) {
     graphics->SetFullscreen(true);  // already in force: nothing happens
     DrawFrame({MakeQuad(0, 0, 640, 480, 0.5f, 0xff00ff00)});
     EXPECT_EQ(Hex(Pixel(ReadBackBuffer(), 639, 479)), Hex(0xff00ff00)) << "the back buffer keeps its size";
+    // The window covers the 1024 x 768 display; the picture is scaled into it.
+    int w = 0, h = 0;
+    SDL_GetWindowSize(Win32_SdlWindow(window), &w, &h);
+    EXPECT_EQ(w, 1024);
+    EXPECT_EQ(h, 768);
     graphics->SetFullscreen(false);
     EXPECT_TRUE(graphics->windowed);
     RECT after;
