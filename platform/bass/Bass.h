@@ -65,7 +65,9 @@ typedef struct {
 extern "C" {
 
 BASS_API DWORD BASS_GetVersion(void);
-// freq is the output rate in Hz (0 for 44100); flags and dsguid are accepted and ignored.
+// device -1 or 1 is the default output, n > 1 the audio device n - 1 as SDL counts them, 0 the
+// no-sound device. freq is the output rate in Hz, 8000 to 192000 (0 for 44100); the output is
+// stereo. flags, win and dsguid are accepted and ignored. FALSE when already started.
 BASS_API BOOL BASS_Init(int device, DWORD freq, DWORD flags, HWND win, const GUID* dsguid);
 // Closes the output and frees every sample and stream.
 BASS_API BOOL BASS_Free(void);
