@@ -88,7 +88,17 @@ TEST_F(FontBake, BadArgumentsAreRefusedAndNothingIsWritten) {
         {{"--font", folder + "/missing.ttf", "--size", "12", "--out", out}, 1},
         {{"--font", folder, "--size", "12", "--out", out}, 1},           // not a font file
     };
-    for (const Case& c : cases) {
+    // Truncated font files: FreeType refuses the face or gives empty glyphs; the baker says so.
+    std::vector<Case> all = cases;
+    if (Exists(SansFont)) {
+        const std::string face = ReadAll(SansFont);
+        for (size_t keep : {size_t(3000), size_t(100000)}) {
+            const std::string cut = folder + "/cut" + std::to_string(keep) + ".ttf";
+            std::ofstream(cut, std::ios::binary) << face.substr(0, keep);
+            all.push_back({{"--font", cut, "--size", "12", "--out", out}, 1});
+        }
+    }
+    for (const Case& c : all) {
         std::string shown;
         for (const std::string& a : c.args) shown += a.substr(0, 40) + " ";
         SCOPED_TRACE(shown);
