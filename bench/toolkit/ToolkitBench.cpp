@@ -24,13 +24,7 @@ App* BenchApp() {
             a->width = 640;
             a->height = 480;
             a->runWhileInactive = true;
-            if (!a->Initiate()) return static_cast<App*>(nullptr);
-            // An App that came up without Graphics gets one on its window.
-            if (a->graphics == nullptr) {
-                Graphics* g = new Graphics(a->window, resourceLoader);
-                if (g->Create()) a->graphics = g;
-            }
-            if (a->graphics == nullptr) a = nullptr;
+            if (!a->Initiate() || a->graphics == nullptr) a = nullptr;
         }
         return a;
     }();

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -17,8 +19,6 @@
 namespace {
 
 App* theApp = nullptr;
-// Set when the App came up without Graphics and the tests made one on its window.
-Graphics* ownGraphics = nullptr;
 std::map<std::pair<int, int>, Texture> textures;
 
 std::filesystem::path ScratchFolder() {
@@ -37,12 +37,6 @@ public:
         if (theApp != nullptr) {
             for (auto& entry : textures) theApp->graphics->FreeTexture(entry.second);
             textures.clear();
-            if (ownGraphics != nullptr) {
-                ownGraphics->Destroy();
-                delete ownGraphics;
-                ownGraphics = nullptr;
-                theApp->graphics = nullptr;
-            }
             theApp->Shutdown();
             delete theApp;
             theApp = nullptr;
@@ -64,24 +58,20 @@ void PutLE(std::string& s, uint32_t value, int bytes) {
 
 App* TestApp() {
     if (theApp == nullptr) {
-        if (!EngineStartup(false, nullptr, nullptr)) return nullptr;
+        // Every test needs the App; without one the run stops here with the reason.
+        if (!EngineStartup(false, nullptr, nullptr)) {
+            std::fprintf(stderr, "the engine could not start\n");
+            std::abort();
+        }
         theApp = new App();
         theApp->width = 640;
         theApp->height = 480;
         theApp->runWhileInactive = true;
         const bool initiated = theApp->Initiate();
-        if (initiated && theApp->graphics == nullptr) {
-            ownGraphics = new Graphics(theApp->window, resourceLoader);
-            if (ownGraphics->Create()) {
-                theApp->graphics = ownGraphics;
-            } else {
-                delete ownGraphics;
-                ownGraphics = nullptr;
-            }
-        }
         if (!initiated || theApp->graphics == nullptr || theApp->random == nullptr) {
-            ADD_FAILURE() << "the test App could not be initiated (initiate " << initiated << ", graphics "
-                          << (theApp->graphics != nullptr) << ", random " << (theApp->random != nullptr) << ")";
+            std::fprintf(stderr, "the test App could not be initiated (initiate %d, graphics %d, random %d)\n",
+                         initiated, theApp->graphics != nullptr, theApp->random != nullptr);
+            std::abort();
         }
     }
     return theApp;

@@ -11,7 +11,8 @@
 
 class App;
 
-// Started on first use; shut down when the test program ends.
+// Started on first use (the program stops when it cannot start); shut down when the test
+// program ends.
 App* TestApp();
 
 // Absolute path of a scratch file (its folder exists).
