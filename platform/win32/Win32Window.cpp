@@ -267,11 +267,17 @@ WPARAM MouseKeys() {
     return keys;
 }
 
+// The focus window, else the window SDL names, else the active window. SDL names no window
+// when keys are sent to one of ours while the X focus is elsewhere; they then go to the
+// first SDL window of the program, the only one a program of this engine has.
 WindowObject* KeyboardTarget(Uint32 sdlId) {
     State& s = S();
     if (WindowObject* w = Find(s.focusWindow)) return w;
     if (WindowObject* w = FromSdlId(sdlId)) return w;
-    return Find(s.activeWindow);
+    if (WindowObject* w = Find(s.activeWindow)) return w;
+    for (auto& entry : s.bySdlId)
+        if (WindowObject* w = Find(entry.second)) return w;
+    return nullptr;
 }
 
 void TranslateKey(const SDL_KeyboardEvent& key) {

@@ -16,6 +16,7 @@
 #include "engine/app/WindowRegistry.h"
 #include "engine/resource/ResourceLoader.h"
 #include "platform/win32/Win32Internal.h"
+#include "tests/platform/PlatformTestSupport.h"
 
 namespace {
 
@@ -37,17 +38,6 @@ bool OnGained() { return ++counts.gained, false; }
 bool OnExit() { return ++counts.exits, counts.allowExit; }
 bool OnFrame() { return ++counts.frames >= counts.stopAfter; }
 
-bool HaveDisplay() {
-    const char* display = std::getenv("DISPLAY");
-    return display && display[0];
-}
-
-void Pump() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-        if (msg.message != WM_QUIT) DispatchMessageA(&msg);
-}
-
 bool QuitWaiting() {
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
@@ -55,31 +45,15 @@ bool QuitWaiting() {
     return false;
 }
 
-void PushKey(HWND window, SDL_Scancode scancode, bool down, Uint16 mods) {
-    SDL_Event e = {};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.windowID = SDL_GetWindowID(Win32_SdlWindow(window));
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.scancode = scancode;
-    e.key.keysym.mod = mods;
-    SDL_PushEvent(&e);
-}
-
 void PushButton(HWND window, bool down, Uint8 clicks) {
-    SDL_Event e = {};
-    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    e.button.windowID = SDL_GetWindowID(Win32_SdlWindow(window));
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.button.clicks = clicks;
-    e.button.x = 40;
-    e.button.y = 30;
-    SDL_PushEvent(&e);
+    PushButton(window, SDL_BUTTON_LEFT, down, clicks, 40, 30);
 }
 
-std::vector<InputEvent> Events(const Input* input) {
+// The queued events, moves left out unless asked for.
+std::vector<InputEvent> Events(const Input* input, bool moves = false) {
     std::vector<InputEvent> list;
-    for (InputEvent* e = input->events; e; e = e->next) list.push_back(*e);
+    for (InputEvent* e = input->events; e; e = e->next)
+        if (moves || e->type != MouseMove) list.push_back(*e);
     return list;
 }
 
@@ -89,6 +63,7 @@ protected:
         if (!HaveDisplay()) GTEST_SKIP() << "no X display";
         counts = Counts();
         ASSERT_TRUE(EngineStartup(false, nullptr, nullptr));
+        KeepOnlyPushedEvents();
         app = new App();
         current = app;
         app->SetTitle("AppWindowTest");
@@ -110,12 +85,17 @@ protected:
         QuitWaiting();
         EngineShutdown();
     }
+    // Initiates, then moves the window off the screen, where no real pointer reaches it: other
+    // programs under test share the X display. created keeps the outer rectangle it had.
     void Initiate() {
         ASSERT_TRUE(app->Initiate());
+        GetWindowRect(app->window, &created);
+        SetWindowPos(app->window, nullptr, -3000, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
         Pump();
         app->input->ClearFrame();
     }
     App* app = nullptr;
+    RECT created = {0, 0, 0, 0};
 };
 
 TEST_F(AppWindowTest, InitiateCentresTheClientAreaAndStaysInactiveUntilStart) {
@@ -129,8 +109,7 @@ TEST_F(AppWindowTest, InitiateCentresTheClientAreaAndStaysInactiveUntilStart) {
     EXPECT_NE(app->timer, nullptr);
     EXPECT_NE(app->random, nullptr);
 
-    RECT outer, client;
-    GetWindowRect(app->window, &outer);
+    RECT outer = created, client;
     GetClientRect(app->window, &client);
     int frame = GetSystemMetrics(SM_CXDLGFRAME), caption = GetSystemMetrics(SM_CYCAPTION);
     EXPECT_EQ(outer.right - outer.left, 640 + 2 * frame);
@@ -146,8 +125,7 @@ TEST_F(AppWindowTest, ResizableWindowHasSizingBorderAndLargeWindowStartsOffScree
     app->resizable = true;
     app->width = 3000;
     Initiate();
-    RECT outer;
-    GetWindowRect(app->window, &outer);
+    RECT outer = created;
     int frame = GetSystemMetrics(SM_CXFRAME);
     EXPECT_EQ(outer.right - outer.left, 3000 + 2 * frame);
     EXPECT_LT(outer.left, 0);
@@ -174,17 +152,17 @@ TEST_F(AppWindowTest, ActivationMinimiseAndRestoreCallBackOnChangesOnly) {
     EXPECT_EQ(app->width, 640);
     SendMessageA(w, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 0), 0);
     EXPECT_EQ(counts.lost, 2);
-    // Through the layer: minimising the real window.
-    SendMessageA(w, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, 0), 0);
+    // Through the layer: minimising the real window deactivates it at once; restoring
+    // activates it again. (Later focus events of the shared display may change activity.)
     ShowWindow(w, SW_MINIMIZE);
-    Pump();
     EXPECT_FALSE(app->active);
     EXPECT_EQ(app->width, 0);
     ShowWindow(w, SW_RESTORE);
-    Pump();
     EXPECT_TRUE(app->active);
     EXPECT_EQ(app->width, 640);
     EXPECT_EQ(app->height, 480);
+    Pump();
+    EXPECT_EQ(app->width, 640);
 }
 
 TEST_F(AppWindowTest, RefusedCloseKeepsEverythingAcceptedCloseQuitsWithoutFocusLoss) {

@@ -11,6 +11,8 @@ class KeyboardTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!HaveDisplay()) GTEST_SKIP() << "no X display";
+        GetSystemMetrics(SM_CXSCREEN);  // brings up SDL video
+        KeepOnlyPushedEvents();
         window = CreateTestWindow(320, 240);
         ASSERT_NE(window, nullptr);
         Pump();

@@ -10,6 +10,8 @@ class MessagesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!HaveDisplay()) GTEST_SKIP() << "no X display";
+        GetSystemMetrics(SM_CXSCREEN);  // brings up SDL video
+        KeepOnlyPushedEvents();
         window = CreateTestWindow(640, 480);
         ASSERT_NE(window, nullptr);
         Pump();
@@ -18,13 +20,6 @@ protected:
     void TearDown() override {
         if (window && IsWindow(window)) DestroyWindow(window);
         Pump();
-    }
-    void PushWindowEvent(Uint8 event) {
-        SDL_Event e = {};
-        e.type = SDL_WINDOWEVENT;
-        e.window.windowID = SDL_GetWindowID(Win32_SdlWindow(window));
-        e.window.event = event;
-        SDL_PushEvent(&e);
     }
     std::vector<Recorded> Only(std::initializer_list<UINT> kinds) {
         std::vector<Recorded> result;
@@ -75,15 +70,7 @@ TEST_F(MessagesTest, WheelGives120PerNotchInScreenCoordinates) {
                  {-1.0f, SDL_MOUSEWHEEL_NORMAL, -120},
                  {0.5f, SDL_MOUSEWHEEL_NORMAL, 60},
                  {1.0f, SDL_MOUSEWHEEL_FLIPPED, -120}};
-    for (const Case& c : cases) {
-        SDL_Event e = {};
-        e.type = SDL_MOUSEWHEEL;
-        e.wheel.windowID = SDL_GetWindowID(Win32_SdlWindow(window));
-        e.wheel.y = static_cast<Sint32>(c.precise);
-        e.wheel.preciseY = c.precise;
-        e.wheel.direction = c.direction;
-        SDL_PushEvent(&e);
-    }
+    for (const Case& c : cases) PushWheel(window, c.precise, c.direction);
     Pump();
     auto wheels = RecordedOf(WM_MOUSEWHEEL);
     ASSERT_EQ(wheels.size(), 4u);
@@ -97,42 +84,41 @@ TEST_F(MessagesTest, WheelGives120PerNotchInScreenCoordinates) {
 }
 
 TEST_F(MessagesTest, MotionAsksForTheCursorThenMovesInMappedClientPixels) {
-    SDL_Event e = {};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.windowID = SDL_GetWindowID(Win32_SdlWindow(window));
-    e.motion.x = 100;
-    e.motion.y = 60;
-    SDL_PushEvent(&e);
+    // The move at the given client position, and whether WM_SETCURSOR came just before it.
+    auto moveAt = [&](int x, int y, bool& cursorFirst) {
+        for (size_t i = 0; i < recorded.size(); ++i)
+            if (recorded[i].message == WM_MOUSEMOVE && recorded[i].lParam == MAKELPARAM(x, y)) {
+                cursorFirst = i > 0 && recorded[i - 1].message == WM_SETCURSOR &&
+                              LOWORD(recorded[i - 1].lParam) == HTCLIENT;
+                return true;
+            }
+        return false;
+    };
+    PushMotion(window, 100, 60);
     Pump();
-    auto moves = Only({WM_SETCURSOR, WM_MOUSEMOVE});
-    ASSERT_EQ(moves.size(), 2u);
-    EXPECT_EQ(moves[0].message, static_cast<UINT>(WM_SETCURSOR));
-    EXPECT_EQ(LOWORD(moves[0].lParam), HTCLIENT);
-    EXPECT_EQ(moves[1].lParam, MAKELPARAM(100, 60));
+    bool cursorFirst = false;
+    EXPECT_TRUE(moveAt(100, 60, cursorFirst));
+    EXPECT_TRUE(cursorFirst);
 
     // A picture shown at twice its size 10 pixels in: window (100, 60) is client (45, 25).
     Win32_SetClientMapping(window, 2.0f, 10.0f, 10.0f);
     recorded.clear();
-    SDL_PushEvent(&e);
+    PushMotion(window, 100, 60);
+    // Outside the picture the position is negative, as outside a client area, and the
+    // cursor is not asked for.
+    PushMotion(window, 4, 60);
     Pump();
-    auto mapped = RecordedOf(WM_MOUSEMOVE);
-    ASSERT_EQ(mapped.size(), 1u);
-    EXPECT_EQ(mapped[0].lParam, MAKELPARAM(45, 25));
-    // Outside the picture the position is negative, as outside a client area.
-    e.motion.x = 4;
-    recorded.clear();
-    SDL_PushEvent(&e);
-    Pump();
-    ASSERT_EQ(RecordedOf(WM_MOUSEMOVE).size(), 1u);
-    EXPECT_LT(GET_X_LPARAM(RecordedOf(WM_MOUSEMOVE)[0].lParam), 0);
+    EXPECT_TRUE(moveAt(45, 25, cursorFirst));
+    EXPECT_TRUE(moveAt(-3, 25, cursorFirst));
+    EXPECT_FALSE(cursorFirst);
 }
 
 TEST_F(MessagesTest, FocusMinimiseRestoreAndCloseEvents) {
-    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
-    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
-    PushWindowEvent(SDL_WINDOWEVENT_MINIMIZED);
-    PushWindowEvent(SDL_WINDOWEVENT_RESTORED);
-    PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+    PushWindowEvent(window, SDL_WINDOWEVENT_FOCUS_LOST);
+    PushWindowEvent(window, SDL_WINDOWEVENT_FOCUS_GAINED);
+    PushWindowEvent(window, SDL_WINDOWEVENT_MINIMIZED);
+    PushWindowEvent(window, SDL_WINDOWEVENT_RESTORED);
+    PushWindowEvent(window, SDL_WINDOWEVENT_CLOSE);
     Pump();
     auto seen = Only({WM_ACTIVATE, WM_SIZE, WM_SYSCOMMAND});
     struct Expected {
@@ -162,7 +148,7 @@ TEST_F(MessagesTest, FocusMinimiseRestoreAndCloseEvents) {
 }
 
 TEST_F(MessagesTest, ClickIntoInactiveWindowAsksForMouseActivationFirst) {
-    PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    PushWindowEvent(window, SDL_WINDOWEVENT_FOCUS_LOST);
     PushButton(window, SDL_BUTTON_LEFT, true, 1, 3, 4);
     Pump();
     auto seen = Only({WM_MOUSEACTIVATE, WM_LBUTTONDOWN});

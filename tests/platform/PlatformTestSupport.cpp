@@ -8,6 +8,33 @@ std::vector<Recorded> recorded;
 const char* const TestClass = "WIN32_TEST_CLASS";
 
 namespace {
+
+// Spare bytes of the pushed events carry this mark.
+const Uint8 Mark = 0x5A;
+
+int SDLCALL OnlyPushed(void*, SDL_Event* e) {
+    switch (e->type) {
+        case SDL_WINDOWEVENT:
+            switch (e->window.event) {
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_ENTER:
+                case SDL_WINDOWEVENT_LEAVE:
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_CLOSE: return e->window.padding1 == Mark;
+                default: return 1;
+            }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: return e->key.padding2 == Mark;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: return e->button.padding1 == Mark;
+        case SDL_MOUSEMOTION: return e->motion.which == Mark;
+        case SDL_MOUSEWHEEL: return e->wheel.which == Mark;
+        default: return 1;
+    }
+}
+
 LRESULT CALLBACK RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     recorded.push_back({window, message, wParam, lParam});
     return DefWindowProcA(window, message, wParam, lParam);
@@ -31,7 +58,7 @@ HWND CreateTestWindow(int width, int height) {
     DWORD style = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU;
     int frame = GetSystemMetrics(SM_CXDLGFRAME);
     int caption = GetSystemMetrics(SM_CYCAPTION);
-    return CreateWindowExA(0, TestClass, "test", style, 100, 50, width + 2 * frame,
+    return CreateWindowExA(0, TestClass, "test", style, TestWindowX, TestWindowY, width + 2 * frame,
                            height + 2 * frame + caption, nullptr, nullptr,
                            GetModuleHandleA(nullptr), nullptr);
 }
@@ -59,8 +86,45 @@ bool HaveDisplay() {
     return display && display[0];
 }
 
+void KeepOnlyPushedEvents() {
+    SDL_SetEventFilter(OnlyPushed, nullptr);
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
+void PushWindowEvent(HWND window, Uint8 event) {
+    SDL_Event e = {};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = SDL_GetWindowID(Win32_SdlWindow(window));
+    e.window.event = event;
+    e.window.padding1 = Mark;
+    SDL_PushEvent(&e);
+}
+
+void PushMotion(HWND window, int x, int y) {
+    SDL_Event e = {};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = SDL_GetWindowID(Win32_SdlWindow(window));
+    e.motion.which = Mark;
+    e.motion.x = x;
+    e.motion.y = y;
+    SDL_PushEvent(&e);
+}
+
+void PushWheel(HWND window, float notches, Uint32 direction) {
+    SDL_Event e = {};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.windowID = SDL_GetWindowID(Win32_SdlWindow(window));
+    e.wheel.which = Mark;
+    e.wheel.y = static_cast<Sint32>(notches);
+    e.wheel.preciseY = notches;
+    e.wheel.direction = direction;
+    SDL_PushEvent(&e);
+}
+
 void PushKey(HWND window, SDL_Scancode scancode, bool down, Uint16 mods, bool repeat) {
     SDL_Event e = {};
+    e.key.padding2 = Mark;
     e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     e.key.windowID = SDL_GetWindowID(Win32_SdlWindow(window));
     e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
@@ -73,6 +137,7 @@ void PushKey(HWND window, SDL_Scancode scancode, bool down, Uint16 mods, bool re
 
 void PushButton(HWND window, Uint8 button, bool down, Uint8 clicks, int x, int y) {
     SDL_Event e = {};
+    e.button.padding1 = Mark;
     e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
     e.button.windowID = SDL_GetWindowID(Win32_SdlWindow(window));
     e.button.button = button;

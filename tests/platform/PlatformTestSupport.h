@@ -20,13 +20,27 @@ extern const char* const TestClass;
 
 // Registers TestClass (CS_DBLCLKS) once per process.
 void RegisterTestClass();
-// A visible top-level window with a caption whose client area is width x height.
+// Test windows open off the screen, where no real pointer reaches them: other programs under
+// test share the X display, and their clicks must land in their own windows.
+const int TestWindowX = -3000;
+const int TestWindowY = 40;
+
+// A visible top-level window with a caption whose client area is width x height, outer corner
+// at (TestWindowX, TestWindowY).
 HWND CreateTestWindow(int width, int height);
 // Takes and dispatches every waiting message; returns the messages taken, in order.
 std::vector<MSG> Pump();
 // Only the recorded messages of one kind.
 std::vector<Recorded> RecordedOf(UINT message);
 bool HaveDisplay();
+
+// Other programs under test share the X display; their focus changes and pointer moves reach
+// our windows as real SDL events. Once called (after SDL video is up), only the input and focus
+// events the test pushes itself get through.
+void KeepOnlyPushedEvents();
+void PushWindowEvent(HWND window, Uint8 event);
+void PushMotion(HWND window, int x, int y);
+void PushWheel(HWND window, float notches, Uint32 direction);
 
 void PushKey(HWND window, SDL_Scancode scancode, bool down, Uint16 mods = KMOD_NONE,
              bool repeat = false);
