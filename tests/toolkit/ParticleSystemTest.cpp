@@ -329,6 +329,25 @@ TEST_F(Particles, DrawPlacesScalesAndRestoresTheSpriteColour) {
     EXPECT_EQ(sprite.GetVertexColor(), 0x01020304u);
 }
 
+TEST_F(Particles, NegativeStartRedDrawsInTheSpriteColour) {
+    // One opaque particle at (100, 100) on an untextured 8 x 8 green sprite, drawn twice: keeping
+    // the sprite's colour, then in the particle's own (red).
+    ParticleSystemInfo info = StillInfo(0, -1, 10);
+    info.startColor.r = -1;
+    ParticleSystem* ps = Make(info);
+    sprite.SetVertexColor(0xFF00FF00u);
+    ps->liveCount = 1;
+    ps->particles[0] = Particle();
+    ps->particles[0].position = Vector2(100, 100);
+    ps->particles[0].size = 1;
+    ps->particles[0].lifetime = 10;
+    ps->particles[0].color = FloatColor(1, 0, 0, 1);
+    ExpectFrame([&] { ps->Draw(); }, {{104, 104, 0xFF00FF00u}, {112, 104, 0xFF000000u}}, "sprite colour");
+    ps->info.startColor.r = 1;
+    ExpectFrame([&] { ps->Draw(); }, {{104, 104, 0xFFFF0000u}}, "particle colour");
+    EXPECT_EQ(sprite.GetVertexColor(), 0xFF00FF00u);
+}
+
 TEST(ParticleColor, PackingTable) {
     struct Case {
         FloatColor color;

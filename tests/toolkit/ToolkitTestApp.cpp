@@ -150,6 +150,23 @@ std::vector<uint32_t> ReadBackBuffer(int* width) {
     return pixels;
 }
 
+void ExpectFrame(const std::function<void()>& draw, const std::vector<Probe>& probes, const char* what) {
+    Graphics* g = TestApp()->graphics;
+    ASSERT_TRUE(g->BeginScene(nullptr));
+    g->Clear(0xFF000000u);
+    draw();
+    g->EndScene();
+    int width = 0;
+    const std::vector<uint32_t> pixels = ReadBackBuffer(&width);
+    ASSERT_GT(width, 0);
+    for (const Probe& p : probes) {
+        const uint32_t got = pixels[static_cast<size_t>(p.y) * width + p.x] | 0xFF000000u;
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "%08X", got);
+        EXPECT_EQ(got, p.expected) << what << ": pixel (" << p.x << ", " << p.y << ") is " << hex;
+    }
+}
+
 ScopedScene::ScopedScene() : open(TestApp()->graphics->BeginScene(nullptr)) {
     EXPECT_TRUE(open) << "no scene could be opened";
 }

@@ -28,6 +28,15 @@ Texture TestTexture(int width, int height);
 // The back buffer as 0xAARRGGBB pixels, top row first, and its width.
 std::vector<uint32_t> ReadBackBuffer(int* width);
 
+// A pixel of the back buffer and the colour it must have.
+struct Probe {
+    int x, y;
+    uint32_t expected;
+};
+// Draws one frame with draw() on black and compares the probed pixels exactly (opaque colours,
+// probes away from edges).
+void ExpectFrame(const std::function<void()>& draw, const std::vector<Probe>& probes, const char* what);
+
 // Opens a scene on the screen for drawing into, and closes it again at the end of the block.
 class ScopedScene {
 public:
