@@ -85,6 +85,7 @@ struct State {
     HWND focusWindow = nullptr;
     HWND captureWindow = nullptr;
     Uint32 buttons = 0;  // MK_ bits of the mouse buttons held, from SDL's events
+    POINT pointer = {0, 0};  // screen position of the last pointer event, for MSG::pt
     // SDL windows of destroyed windows on which an OpenGL context was still current: hidden,
     // and kept until the end of the process so that the context stays usable for releasing
     // what the graphics layer made on it.
@@ -151,8 +152,8 @@ void Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     q.msg.wParam = wParam;
     q.msg.lParam = lParam;
     q.msg.time = GetTickCount();
-    q.msg.pt.x = q.msg.pt.y = 0;
     std::lock_guard<std::recursive_mutex> guard(S().lock);
+    q.msg.pt = S().pointer;
     S().queue.push_back(q);
 }
 
@@ -362,6 +363,10 @@ void TranslateButton(const SDL_MouseButtonEvent& button) {
 
 void TranslateMotion(const SDL_MouseMotionEvent& motion) {
     int mx = motion.x, my = motion.y;
+    if (WindowObject* top = FromSdlId(motion.windowID)) {
+        S().pointer.x = top->clientX + motion.x;
+        S().pointer.y = top->clientY + motion.y;
+    }
     WindowObject* w = MouseTarget(motion.windowID, mx, my);
     if (!w || motion.which == SDL_TOUCH_MOUSEID) return;
     POINT p = MapToClient(w, mx, my);
@@ -769,7 +774,6 @@ BOOL WINAPI PeekMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax,
                 continue;
             *msg = it->msg;
             if (removeMsg & PM_REMOVE) s.queue.erase(it);
-            GetCursorPos(&msg->pt);
             if (removeMsg & PM_REMOVE) TrackKeyMessage(*msg);
             return TRUE;
         }
@@ -783,7 +787,7 @@ BOOL WINAPI PeekMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax,
                 msg->wParam = 0;
                 msg->lParam = 0;
                 msg->time = GetTickCount();
-                GetCursorPos(&msg->pt);
+                msg->pt = s.pointer;
                 return TRUE;
             }
         }
@@ -809,8 +813,8 @@ BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     if (!window) {
         QueuedMessage q;
         q.thread = std::this_thread::get_id();
-        q.msg = MSG{nullptr, message, wParam, lParam, GetTickCount(), {0, 0}};
         std::lock_guard<std::recursive_mutex> guard(S().lock);
+        q.msg = MSG{nullptr, message, wParam, lParam, GetTickCount(), S().pointer};
         S().queue.push_back(q);
         return TRUE;
     }
