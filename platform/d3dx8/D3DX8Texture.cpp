@@ -245,6 +245,9 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8* device, const void
         *texture = nullptr;
     if (!device || !srcData || srcDataSize == 0 || !texture || palette)
         return D3DERR_INVALIDCALL;
+    // The decoders count bytes in an int.
+    if (srcDataSize > 0x7fffffffu)
+        return D3DXERR_INVALIDDATA;
     if (filter != D3DX_DEFAULT && (filter & 0xff) != D3DX_FILTER_NONE)
         return D3DERR_INVALIDCALL;
     if (format != D3DFMT_UNKNOWN && format != D3DFMT_A8R8G8B8 && format != D3DFMT_X8R8G8B8)
