@@ -463,8 +463,27 @@ def bg_night_street():
                   f'L{x_far:.1f},{top + 34 * depth:.1f} L{x_near:.1f},{top + 12:.1f} Z" fill="#241a28"/>')
             # lattice windows glowing
             wx = (x_near * 0.6 + x_far * 0.4)
-            s.add(f'<rect x="{min(wx, x_far) - 2:.1f}" y="{top + 60 * depth:.1f}" width="{abs(x_far - wx) * 0.9:.1f}" '
-                  f'height="{70 * depth:.1f}" fill="#e8a860" opacity="0.55"/>')
+            wl, ww = min(wx, x_far) - 2, abs(x_far - wx) * 0.9
+            wy, wh = top + 60 * depth, 70 * depth
+            s.glow(wl + ww / 2, wy + wh / 2, max(ww, wh) * 0.9, "#f0a860", 0.25)
+            s.add(f'<rect x="{wl:.1f}" y="{wy:.1f}" width="{ww:.1f}" height="{wh:.1f}" fill="#e8a860" opacity="0.6"/>')
+            # the wooden lattice in front of the lit paper
+            bars = max(3, int(ww / 5))
+            for j in range(1, bars):
+                bx = wl + ww * j / bars
+                s.add(f'<rect x="{bx - 0.8:.1f}" y="{wy:.1f}" width="1.6" height="{wh:.1f}" fill="#3a2a30" opacity="0.8"/>')
+            s.add(f'<rect x="{wl:.1f}" y="{wy:.1f}" width="{ww:.1f}" height="{wh:.1f}" fill="none" '
+                  f'stroke="#2a1e26" stroke-width="2"/>')
+            # a shop curtain hanging under the eaves, split into panels
+            ny = top + 30 * depth
+            nh = 24 * depth
+            ncol = ["#2e3a66", "#8a2a3a", "#3a5a4a"][k % 3]
+            s.add(f'<rect x="{wl:.1f}" y="{ny:.1f}" width="{ww:.1f}" height="{nh:.1f}" fill="{ncol}" opacity="0.9"/>')
+            for j in range(1, 3):
+                bx = wl + ww * j / 3
+                s.add(f'<rect x="{bx - 0.7:.1f}" y="{ny + nh * 0.35:.1f}" width="1.4" height="{nh * 0.65:.1f}" fill="#1a1220"/>')
+            s.add(blossom(wl + ww / 2, ny + nh * 0.45, nh * 0.28, fill="#f2e6d8", edge="#f2e6d8",
+                          centre=ncol, stamen=ncol, opacity=0.8))
     s.add(f'<path d="M0,{H} L290,330 L350,330 L{W},{H} Z" fill="{s.lin([(0, "#4a3a48", 1), (1, "#6a5260", 1)])}"/>')
     # strings of paper lanterns
     for row, (y0, sag) in enumerate(((120, 30), (200, 20))):
