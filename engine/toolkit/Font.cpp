@@ -16,6 +16,8 @@ namespace {
 
 const char FontTag[] = "[VELFONT]";
 const size_t PathCapacity = 260;
+// The letter that stands in for bytes the font has none for.
+const int QuestionMark = '?';
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\n' || c == '\r';
@@ -199,7 +201,7 @@ void Font::ReadDescription(const char* data, size_t size, const char* fileName, 
 
 int Font::LetterIndex(unsigned char b) const {
     if (letters[b] != nullptr) return b;
-    if (letters['?'] != nullptr) return '?';
+    if (letters[QuestionMark] != nullptr) return QuestionMark;
     return -1;
 }
 

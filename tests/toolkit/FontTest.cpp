@@ -160,10 +160,10 @@ TEST(Font, FileTable) {
 TEST(Font, LaterCharLineWinsAndHeightIsTheTallest) {
     FontFile file("twice.fnt", "[VELFONT]\nChar=41,0,0,8,16,1,2\nChar=41,0,0,5,9,3,4\nChar=42,0,0,5,12,0,0\n");
     Font font(TestApp(), file.path.c_str(), false);
-    ASSERT_NE(font.letters['A'], nullptr);
-    EXPECT_EQ(font.letters['A']->width, 5);
-    EXPECT_EQ(font.preShift['A'], 3);
-    EXPECT_EQ(font.postShift['A'], 4);
+    ASSERT_NE(font.letters[0x41], nullptr);
+    EXPECT_EQ(font.letters[0x41]->width, 5);
+    EXPECT_EQ(font.preShift[0x41], 3);
+    EXPECT_EQ(font.postShift[0x41], 4);
     EXPECT_EQ(font.height, 16);  // the largest h of all lines, the replaced one included
 }
 
@@ -225,8 +225,8 @@ TEST_F(FontLayout, ShiftsAndTrackingMoveThePen) {
     font->SetScale(2);
     font->SetAspect(0.5f);
     font->Print(0, 0, AlignLeft, "a");
-    EXPECT_FLOAT_EQ(font->letters['a']->quad.v[1].x, 10);
-    EXPECT_FLOAT_EQ(font->letters['a']->quad.v[2].y, 32);
+    EXPECT_FLOAT_EQ(font->letters[0x61]->quad.v[1].x, 10);
+    EXPECT_FLOAT_EQ(font->letters[0x61]->quad.v[2].y, 32);
 }
 
 TEST_F(FontLayout, LineFeedsAdvanceWholePixelsAndRealign) {
