@@ -21,15 +21,13 @@ const char* VertexShaderSource = R"(#version 330 core
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec4 colour;
 layout(location = 2) in vec2 uv;
-uniform mat4 transform;  // world x view x projection, rows uploaded as columns
-uniform vec2 halfPixel;  // one pixel in normalised units, halved: 1 / target size
+// world x view x projection x the step from Direct3D's clip space to OpenGL's, rows uploaded
+// as columns.
+uniform mat4 transform;
 out vec4 vertexColour;
 out vec2 vertexUv;
 void main() {
-    vec4 c = transform * vec4(position, 1.0);
-    // Direct3D's clip space to OpenGL's: y flipped (top row first in memory), pixel centres
-    // moved from whole to half coordinates, depth 0..1 to -1..1.
-    gl_Position = vec4(c.x + c.w * halfPixel.x, -c.y + c.w * halfPixel.y, 2.0 * c.z - c.w, c.w);
+    gl_Position = transform * vec4(position, 1.0);
     vertexColour = colour;
     vertexUv = uv;
 }
@@ -557,7 +555,7 @@ bool DeviceGL::UseProgram() {
         // Growing the list moves its elements: the program in use is found again by its key.
         uint64_t inUse = program ? program->key : ~0ull;
         programs.push_back(Program{key, name, glGetUniformLocation(name, "transform"),
-                                   glGetUniformLocation(name, "halfPixel"), glGetUniformLocation(name, "alphaRef")});
+                                   glGetUniformLocation(name, "alphaRef")});
         program = nullptr;
         for (Program& p : programs)
             if (p.key == inUse)
@@ -580,13 +578,24 @@ void DeviceGL::ApplyDrawState() {
         viewportWidth = renderTarget->width;
         viewportHeight = renderTarget->height;
         glViewport(0, 0, (GLsizei)viewportWidth, (GLsizei)viewportHeight);
-        glUniform2f(program->uHalfPixel, 1.0f / (float)viewportWidth, 1.0f / (float)viewportHeight);
         viewportDirty = false;
+        matrixDirty = true;
     }
     if (matrixDirty) {
         D3DMATRIX m;
         Multiply(&m, world, view);
         Multiply(&m, m, projection);
+        // Direct3D's clip space to OpenGL's: y flipped (top row first in memory), pixel centres
+        // moved from whole to half coordinates (half a pixel is 1 / size in clip units), depth
+        // 0..1 to -1..1.
+        D3DMATRIX toGl;
+        Identity(&toGl);
+        toGl._22 = -1.0f;
+        toGl._33 = 2.0f;
+        toGl._41 = 1.0f / (float)viewportWidth;
+        toGl._42 = 1.0f / (float)viewportHeight;
+        toGl._43 = -1.0f;
+        Multiply(&m, m, toGl);
         // Row-major rows uploaded as columns: the shader's matrix times a column vector is the
         // row vector times the Direct3D matrix.
         glUniformMatrix4fv(program->uMatrix, 1, GL_FALSE, &m.m[0][0]);

@@ -5,9 +5,9 @@
 // runs with the device's context current (DeviceGL::MakeCurrent).
 //
 // Picture layout: every colour buffer and texture keeps its top row first in memory, so images,
-// render targets and the back buffer share one orientation; the shader turns Direct3D's
-// clip space (y up, z 0..1, pixel centres on whole coordinates) into OpenGL's by flipping y,
-// moving half a pixel and mapping z to -1..1.
+// render targets and the back buffer share one orientation; the transform given to the shader
+// ends with the step from Direct3D's clip space (y up, z 0..1, pixel centres on whole
+// coordinates) to OpenGL's: y flipped, half a pixel moved, z mapped to -1..1.
 #pragma once
 
 #include <SDL.h>
@@ -157,7 +157,6 @@ public:
         uint64_t key;
         GLuint name;
         GLint uMatrix;
-        GLint uHalfPixel;
         GLint uAlphaRef;
     };
     std::vector<Program> programs;
