@@ -1014,7 +1014,9 @@ int WINAPI GetWindowTextA(HWND window, LPSTR text, int maxCount) {
     return static_cast<int>(n);
 }
 
-// Focusing a window activates its top-level window first, as a click into it would.
+// Focusing a window activates its top-level window within the program first. The X keyboard
+// focus is left alone: as on Windows, a program does not take the keyboard from another one;
+// the window manager (or, without one, the pointer) decides which window gets the keys.
 HWND WINAPI SetFocus(HWND window) {
     State& s = S();
     HWND previous = s.focusWindow;
@@ -1025,10 +1027,8 @@ HWND WINAPI SetFocus(HWND window) {
     }
     WindowObject* w = Find(window);
     if (!w) return nullptr;
-    if (WindowObject* top = Find(TopLevel(window))) {
+    if (WindowObject* top = Find(TopLevel(window)))
         if (s.activeWindow != top->self) Activate(false, top);
-        if (top->sdl && top->visible) SDL_SetWindowInputFocus(top->sdl);
-    }
     if (s.focusWindow != window) {
         HWND old = s.focusWindow;
         s.focusWindow = window;
