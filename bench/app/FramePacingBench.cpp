@@ -1,6 +1,7 @@
 // Frame pacing of an App capped at 100 frames per second: the main loop runs for a few seconds,
 // once with an empty frame and once clearing and presenting the back buffer each frame, and
-// the intervals between frame starts are reported.
+// the intervals between frame starts are reported; then the cost of one empty poll of the
+// message queue, which sets the granularity of the wait for the next frame.
 //
 //   xvfb-run -a -s "-screen 0 1024x768x24" ./bench_frame_pacing [seconds]
 #include <algorithm>
@@ -96,6 +97,12 @@ int main(int argc, char** argv) {
             app->Start();
             Report(present ? "clear and present" : "empty frame", frequency);
         }
+        MSG msg;
+        const int polls = 200000;
+        int64_t begin = Now();
+        for (int i = 0; i < polls; ++i) PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);
+        double each = 1e6 * static_cast<double>(Now() - begin) / frequency / polls;
+        std::printf("%-18s %6d polls  %7.3f us each\n", "empty poll", polls, each);
     } else {
         std::fprintf(stderr, "App::Initiate failed\n");
         status = 1;
