@@ -622,8 +622,18 @@ def bg_castle_dusk():
     s.cloud(480, 150, 160, "#e6a6a6", 0.4)
     s.ridge(320, 40, "#6e5a7e", waves=2, rough=0.15)
     # stone base and three tiers of the keep
-    s.add('<path d="M250,340 L270,270 L410,270 L430,340 Z" fill="#5a4a5a"/>')
+    s.add('<path d="M244,340 Q262,310 270,270 L410,270 Q418,310 436,340 Z" fill="#5a4a5a"/>')
+    # courses of the stone base, curving out at the foot
+    for j in range(1, 7):
+        y = 270 + j * 10
+        t = (y - 270) / 70
+        xl = 270 - 26 * t ** 2
+        s.add(f'<path d="M{xl:.1f},{y} L{680 - xl:.1f},{y}" stroke="#48384a" stroke-width="1.2"/>')
+        for i in range(8):
+            x = xl + (680 - 2 * xl) * (i + 0.5 * (j % 2)) / 8
+            s.add(f'<path d="M{x:.1f},{y - 10} L{x:.1f},{y}" stroke="#48384a" stroke-width="1"/>')
     col, roof = "#e9dfe0", "#3a3346"
+    gables = []
     for k, (w, h) in enumerate(((130, 34), (100, 30), (70, 26))):
         y = 270 - sum(hh + 12 for _, hh in ((130, 34), (100, 30), (70, 26))[:k])
         s.add(f'<rect x="{340 - w / 2}" y="{y - h}" width="{w}" height="{h}" fill="{col}"/>'
@@ -631,6 +641,14 @@ def bg_castle_dusk():
               f'L{340 + w * 0.3},{y - h - 14} Q{340 + w / 2},{y - h - 4} {340 + w / 2 + 20},{y - h + 2} Z" fill="{roof}"/>')
         for j in range(3):
             s.add(f'<rect x="{340 - w * 0.3 + j * w * 0.25:.1f}" y="{y - h * 0.7:.1f}" width="6" height="8" fill="#f2c070" opacity="0.8"/>')
+        if k < 2:
+            # a triangular gable rising out of the roof of the lower tiers, in front of the
+            # wall of the tier above (drawn after all of them)
+            gy = y - h - 6
+            gables.append(f'<path d="M{340 - 26},{gy + 2} L340,{gy - 20} L{340 + 26},{gy + 2} Z" fill="{roof}"/>'
+                          f'<path d="M{340 - 17},{gy} L340,{gy - 14} L{340 + 17},{gy} Z" fill="{col}"/>'
+                          f'<circle cx="340" cy="{gy - 5}" r="2.2" fill="#d7ad52"/>')
+    s.add("".join(gables))
     s.add('<path d="M316,146 Q340,128 364,146 Z" fill="#3a3346"/><rect x="334" y="128" width="12" height="6" fill="#d7ad52"/>')
     s.mist(320, 50, "#e7a9a4", 0.5)
     s.ridge(360, 26, "#4a3a52", waves=3, rough=0.2)
