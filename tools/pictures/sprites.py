@@ -45,7 +45,7 @@ def make_title():
              f'text-anchor="middle" fill="#fff1e6" transform="rotate(6 245 31)">音</text>')
     body += blossom(22, 36, 15, rot=10, fill="#fbd3dd", edge="#c9587a")
     body += blossom(44, 22, 9, rot=40, fill="#f8bccb", edge="#c9587a")
-    body += blossom(14, 134, 10, rot=20, fill="#fbd3dd", edge="#c9587a")
+    body += blossom(250, 124, 10, rot=20, fill="#fbd3dd", edge="#c9587a")
     img = render_svg(W, H, body, defs, scale=3)
     save_png(img, "image", "title.png")
 
