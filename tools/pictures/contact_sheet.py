@@ -3,6 +3,7 @@
 look (title screen, a play screen, the door transition), written to tools/out/."""
 import glob
 import os
+import subprocess
 import sys
 
 try:
@@ -27,9 +28,18 @@ def font(path, size):
         return ImageFont.load_default()
 
 
-KLEE = "/usr/share/fonts/truetype/klee/KleeOne-SemiBold.ttf"
-BRUSHF = "/usr/share/fonts/truetype/kouzan-mouhitsu/kouzan-mouhitsu.ttf"
-BOLD = "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf"
+def font_file(pattern):
+    """The file fontconfig picks for a font pattern (the faces of the Debian font packages)."""
+    try:
+        return subprocess.run(["fc-match", "-f", "%{file}", pattern], stdout=subprocess.PIPE,
+                              check=True, text=True).stdout.strip()
+    except (OSError, subprocess.CalledProcessError):
+        return ""
+
+
+KLEE = font_file("Klee One:semibold")
+BRUSHF = font_file("KouzanBrushFont")
+BOLD = font_file("Liberation Sans:bold")
 
 
 def load(*parts):
