@@ -183,6 +183,11 @@ TEST_F(FullscreenTest, FullscreenAndBackRestoresTheWindow) {
     SDL_GetWindowSize(Win32_SdlWindow(window), &w, &h);
     EXPECT_EQ(w, 1024);
     EXPECT_EQ(h, 768);
+    // The window layer was told the scale, so the client area is reported in back-buffer pixels.
+    RECT client;
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right - client.left, 640);
+    EXPECT_EQ(client.bottom - client.top, 480);
     graphics->SetFullscreen(false);
     EXPECT_TRUE(graphics->windowed);
     RECT after;
