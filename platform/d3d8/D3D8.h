@@ -410,7 +410,9 @@ struct IDirect3D8 {
     UINT GetAdapterModeCount(UINT adapter);
     HRESULT EnumAdapterModes(UINT adapter, UINT mode, D3DDISPLAYMODE* displayMode);
     // focusWindow is an SDL-backed window made with OpenGL support; the device gets an OpenGL
-    // context on it. One device per window.
+    // context on it. One device per window. Windowed FALSE covers the display with the window
+    // (without changing the display's mode) and Present scales the picture into it.
+    // FIXME: child windows have no SDL window of their own, so no device can be made on them.
     HRESULT CreateDevice(UINT adapter, D3DDEVTYPE deviceType, HWND focusWindow, DWORD behaviorFlags,
                          D3DPRESENT_PARAMETERS* parameters, IDirect3DDevice8** device);
 
