@@ -128,24 +128,24 @@ bool LoadWav(const void* data, size_t size, Pcm& pcm) {
     RequireWholeFiles();
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
     if (rw == nullptr) return false;
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wavFormat;
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length) == nullptr) return false;
+    if (SDL_LoadWAV_RW(rw, 1, &wavFormat, &buffer, &length) == nullptr) return false;
 
-    uint32_t bytesPerSample = SDL_AUDIO_BITSIZE(spec.format) / 8;
-    bool known = spec.format == AUDIO_U8 || spec.format == AUDIO_S16LSB ||
-                 spec.format == AUDIO_S32LSB || spec.format == AUDIO_F32LSB;
-    bool ok = known && (spec.channels == 1 || spec.channels == 2) && spec.freq >= (int)MinRate &&
-              spec.freq <= (int)MaxRate;
+    uint32_t bytesPerSample = SDL_AUDIO_BITSIZE(wavFormat.format) / 8;
+    bool known = wavFormat.format == AUDIO_U8 || wavFormat.format == AUDIO_S16LSB ||
+                 wavFormat.format == AUDIO_S32LSB || wavFormat.format == AUDIO_F32LSB;
+    bool ok = known && (wavFormat.channels == 1 || wavFormat.channels == 2) && wavFormat.freq >= (int)MinRate &&
+              wavFormat.freq <= (int)MaxRate;
     size_t count = 0;
     if (ok) {
-        count = length / (bytesPerSample * spec.channels) * spec.channels;
+        count = length / (bytesPerSample * wavFormat.channels) * wavFormat.channels;
         ok = count > 0;
     }
     if (ok) {
         pcm.samples.resize(count);
-        if (spec.format == AUDIO_S32LSB) {
+        if (wavFormat.format == AUDIO_S32LSB) {
             for (size_t i = 0; i < count; ++i) {
                 int32_t v;
                 std::memcpy(&v, buffer + 4 * i, sizeof v);
@@ -154,8 +154,8 @@ bool LoadWav(const void* data, size_t size, Pcm& pcm) {
         } else {
             ToFloat(buffer, count, bytesPerSample, pcm.samples.data());
         }
-        pcm.freq = static_cast<uint32_t>(spec.freq);
-        pcm.chans = spec.channels;
+        pcm.freq = static_cast<uint32_t>(wavFormat.freq);
+        pcm.chans = wavFormat.channels;
         pcm.bits = bytesPerSample * 8;
     }
     SDL_FreeWAV(buffer);
