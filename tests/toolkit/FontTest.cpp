@@ -157,6 +157,21 @@ TEST(Font, FileTable) {
     }
 }
 
+TEST(Font, GameFontFindsItsPictureBesideIt) {
+    // A name relative to the program's folder, as the game gives it; the picture is found in
+    // the font's own folder.
+    Font font(TestApp(), "data/font/usr.fnt", false);
+    ASSERT_NE(font.texture, nullptr);
+    int letters = 0;
+    for (Sprite* letter : font.letters) {
+        if (letter == nullptr) continue;
+        ++letters;
+        EXPECT_EQ(letter->GetTexture(), font.texture);
+    }
+    EXPECT_GT(letters, 60);
+    EXPECT_GT(font.MeasureWidth("Score", false), 0.0f);
+}
+
 TEST(Font, LaterCharLineWinsAndHeightIsTheTallest) {
     FontFile file("twice.fnt", "[VELFONT]\nChar=41,0,0,8,16,1,2\nChar=41,0,0,5,9,3,4\nChar=42,0,0,5,12,0,0\n");
     Font font(TestApp(), file.path.c_str(), false);
