@@ -2,6 +2,7 @@
 // posted and typed through SDL, the main loop, title and icon, start-up and shut-down.
 #include <gtest/gtest.h>
 #include <SDL2/SDL.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -403,14 +404,16 @@ TEST_F(AppWindowTest, TitleIsCutAt255BytesWithoutSplittingACharacter) {
     EXPECT_STREQ(SDL_GetWindowTitle(Win32_SdlWindow(app->window)), "Vorelin");
 }
 
-std::vector<std::string> TemporaryIconFiles() {
+// Names in the temporary-files folder that GetTempPathA reports.
+std::vector<std::string> TemporaryFiles() {
     char folder[MAX_PATH];
     GetTempPathA(MAX_PATH, folder);
     std::vector<std::string> names;
     WIN32_FIND_DATAA data;
-    HANDLE find = FindFirstFileA((std::string(folder) + "ico*.TMP").c_str(), &data);
+    HANDLE find = FindFirstFileA((std::string(folder) + "*").c_str(), &data);
     if (find == INVALID_HANDLE_VALUE) return names;
-    do names.push_back(data.cFileName);
+    do
+        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(data.cFileName);
     while (FindNextFileA(find, &data));
     FindClose(find);
     return names;
@@ -426,15 +429,22 @@ TEST_F(AppWindowTest, IconFromResourcesFileAndMemory) {
     EXPECT_EQ(shown(ICON_BIG), app->icon);
     EXPECT_EQ(shown(ICON_SMALL), app->icon);
 
-    auto before = TemporaryIconFiles();
-    char program[MAX_PATH];
-    GetModuleFileNameA(nullptr, program, MAX_PATH);
-    std::string folder(program, std::strrchr(program, '\\') + 1);
+    // A temporary-files folder of this test's own.
+    char privateTemp[] = "/tmp/app_icon_XXXXXX";
+    ASSERT_NE(mkdtemp(privateTemp), nullptr);
+    const char* savedTemp = std::getenv("TMPDIR");
+    std::string restore = savedTemp ? savedTemp : "";
+    setenv("TMPDIR", privateTemp, 1);
     HICON previous = app->icon;
     app->SetIcon("data/icon/vorelin.ico", 0, false);
     ASSERT_NE(app->icon, nullptr);
     EXPECT_FALSE(DestroyIcon(previous));  // replaced and destroyed
-    EXPECT_EQ(TemporaryIconFiles(), before);  // the temporary copy is gone again
+    EXPECT_TRUE(TemporaryFiles().empty());  // the temporary copy is gone again
+    if (savedTemp)
+        setenv("TMPDIR", restore.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+    rmdir(privateTemp);
 
     uint32_t size = 0;
     void* data = resourceLoader->Load("data/icon/vorelin.ico", &size);
