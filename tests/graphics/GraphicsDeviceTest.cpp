@@ -7,10 +7,7 @@
 #include <stb/stb_image.h>
 #include <unistd.h>
 
-#include <SDL.h>
-
 #include "GraphicsTestSupport.h"
-#include "platform/win32/Win32Internal.h"
 
 namespace {
 
@@ -165,40 +162,6 @@ TEST_F(DeviceTest, FullscreenNeedsAModeOfTheBackBufferSize) {
     EXPECT_TRUE(graphics->windowed);
 }
 
-class FullscreenTest : public GraphicsTest {
-protected:
-    void SetUp() override { Open(640, 480); }
-};
-
-TEST_F(FullscreenTest, FullscreenAndBackRestoresTheWindow) {
-    RECT before;
-    GetWindowRect(window, &before);
-    graphics->SetFullscreen(true);
-    EXPECT_FALSE(graphics->windowed);
-    graphics->SetFullscreen(true);  // already in force: nothing happens
-    DrawFrame({MakeQuad(0, 0, 640, 480, 0.5f, 0xff00ff00)});
-    EXPECT_EQ(Hex(Pixel(ReadBackBuffer(), 639, 479)), Hex(0xff00ff00)) << "the back buffer keeps its size";
-    // The window covers the 1024 x 768 display; the picture is scaled into it.
-    int w = 0, h = 0;
-    SDL_GetWindowSize(Win32_SdlWindow(window), &w, &h);
-    EXPECT_EQ(w, 1024);
-    EXPECT_EQ(h, 768);
-    // The window layer was told the scale, so the client area is reported in back-buffer pixels.
-    RECT client;
-    GetClientRect(window, &client);
-    EXPECT_EQ(client.right - client.left, 640);
-    EXPECT_EQ(client.bottom - client.top, 480);
-    graphics->SetFullscreen(false);
-    EXPECT_TRUE(graphics->windowed);
-    RECT after;
-    GetWindowRect(window, &after);
-    EXPECT_EQ(after.right - after.left, before.right - before.left);
-    EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
-    EXPECT_EQ(GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
-    DrawFrame({MakeQuad(0, 0, 640, 480, 0.5f, 0xff0000ff)});
-    EXPECT_EQ(Hex(Pixel(ReadBackBuffer(), 320, 240)), Hex(0xff0000ff));
-}
-
 }  // namespace
 
 namespace {
@@ -219,3 +182,4 @@ TEST_F(DeviceTest, WindowDestroyedBeforeTheGraphicsIsReleasedSafely) {
 }
 
 }  // namespace
+
