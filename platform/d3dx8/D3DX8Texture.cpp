@@ -131,6 +131,58 @@ bool ParseDds(const uint8_t* data, size_t size, DdsImage* out) {
     return true;
 }
 
+// The stb_image of this system trusts the symbol counts of a JPEG file's Huffman tables and
+// writes past its tables when they sum to more than 256. This walks the file's segments (the
+// entropy-coded data of each scan included) and refuses such tables, and segments that run past
+// the data, before the decoder sees them.
+bool JpegTablesSane(const uint8_t* data, size_t size) {
+    size_t at = 2;  // after the start-of-image marker
+    while (at + 1 < size) {
+        if (data[at] != 0xff)
+            return false;
+        uint8_t marker = data[at + 1];
+        at += 2;
+        if (marker == 0xff) {  // fill byte
+            at--;
+            continue;
+        }
+        if (marker == 0xd9)  // end of image
+            return true;
+        if (marker == 0x01 || (marker >= 0xd0 && marker <= 0xd7))
+            continue;
+        if (at + 2 > size)
+            return false;
+        size_t length = (size_t)data[at] << 8 | data[at + 1];
+        if (length < 2 || at + length > size)
+            return false;
+        if (marker == 0xc4) {
+            size_t p = at + 2, end = at + length;
+            while (p < end) {
+                if (p + 17 > end)
+                    return false;
+                size_t symbols = 0;
+                for (int i = 1; i <= 16; i++)
+                    symbols += data[p + i];
+                if (symbols > 256 || p + 17 + symbols > end)
+                    return false;
+                p += 17 + symbols;
+            }
+        }
+        at += length;
+        if (marker == 0xda) {
+            // Entropy-coded data up to the next marker other than a stuffed zero or a restart.
+            while (at + 1 < size) {
+                uint8_t next = data[at + 1];
+                if (data[at] == 0xff && next != 0 && (next < 0xd0 || next > 0xd7))
+                    break;
+                at++;
+            }
+        }
+    }
+    // Truncated: the decoder reports what it can of that itself.
+    return true;
+}
+
 D3DXIMAGE_FILEFORMAT FileFormat(const uint8_t* data, size_t size) {
     if (size >= 8 && std::memcmp(data, "\x89PNG", 4) == 0)
         return D3DXIFF_PNG;
@@ -276,6 +328,8 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8* device, const void
         }
     } else {
         int w = 0, h = 0, channels = 0;
+        if (info.ImageFileFormat == D3DXIFF_JPG && !JpegTablesSane(data, srcDataSize))
+            return D3DXERR_INVALIDDATA;
         if (!stbi_info_from_memory(data, (int)srcDataSize, &w, &h, &channels) || w <= 0 || h <= 0 ||
             (uint32_t)w > MaxImageSize || (uint32_t)h > MaxImageSize)
             return D3DXERR_INVALIDDATA;

@@ -166,6 +166,20 @@ TEST_F(TextureTest, ImageFilesWellFormedAndBroken) {
     }
 }
 
+TEST_F(TextureTest, JpegHuffmanTableOfMoreThan256SymbolsIsRefused) {
+    // The decoder would write the surplus symbols past its tables and then refuse the file
+    // anyway: the overwrite is silent in a plain build and shows under -fsanitize=undefined.
+    std::vector<uint8_t> jpeg = EncodeImage("jpg", 8, 8, std::vector<uint32_t>(64, 0xff808080));
+    ASSERT_NE(LoadBytes(graphics, jpeg), nullptr);
+    size_t dht = 2;
+    while (dht + 1 < jpeg.size() && !(jpeg[dht] == 0xff && jpeg[dht + 1] == 0xc4))
+        dht++;
+    ASSERT_LT(dht + 21, jpeg.size());
+    for (int i = 0; i < 16; i++)
+        jpeg[dht + 5 + i] = 17;  // 272 symbols
+    EXPECT_EQ(LoadBytes(graphics, jpeg), nullptr);
+}
+
 TEST_F(TextureTest, ResourceNamesReadThroughTheLoader) {
     char folder[] = "/tmp/graphics_test_XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
