@@ -698,9 +698,14 @@ void DeviceGL::CoverDisplay(bool cover) {
     if (!WindowAlive())
         return;
     if (!cover) {
-        SDL_SetWindowBordered(window, SDL_TRUE);
+        if (covering)
+            SDL_SetWindowBordered(window, borderedBefore ? SDL_TRUE : SDL_FALSE);
+        covering = false;
         return;
     }
+    if (!covering)
+        borderedBefore = (SDL_GetWindowFlags(window) & SDL_WINDOW_BORDERLESS) == 0;
+    covering = true;
     int display = SDL_GetWindowDisplayIndex(window);
     SDL_Rect bounds;
     if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) != 0)

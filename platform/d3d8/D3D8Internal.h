@@ -121,6 +121,9 @@ public:
     bool forcedLoss = false;
     bool hadFocus = false;
     bool windowGone = false;
+    // Fullscreen: the window covers the display; its border as it was before.
+    bool covering = false;
+    bool borderedBefore = true;
 
     // The device's own colour and depth buffers and the framebuffers that show them.
     SurfaceGL backBuffer;
