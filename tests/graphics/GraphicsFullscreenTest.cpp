@@ -19,6 +19,7 @@ protected:
 TEST_F(FullscreenTest, FullscreenAndBackRestoresTheWindow) {
     RECT before;
     GetWindowRect(window, &before);
+    LONG styleBefore = GetWindowLongA(window, GWL_STYLE);
     graphics->SetFullscreen(true);
     EXPECT_FALSE(graphics->windowed);
     graphics->SetFullscreen(true);  // already in force: nothing happens
@@ -41,6 +42,7 @@ TEST_F(FullscreenTest, FullscreenAndBackRestoresTheWindow) {
     EXPECT_EQ(after.right - after.left, before.right - before.left);
     EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
     EXPECT_EQ(GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+    EXPECT_EQ(GetWindowLongA(window, GWL_STYLE), styleBefore);
     DrawFrame({MakeQuad(0, 0, 640, 480, 0.5f, 0xff0000ff)});
     EXPECT_EQ(Hex(Pixel(ReadBackBuffer(), 320, 240)), Hex(0xff0000ff));
 }
