@@ -262,6 +262,8 @@ bool Graphics::BeginScene(RenderTarget* target) {
             fromTexture = true;
             depth = target->depth;
         } else {
+            if (!savedBackBuffer)
+                return false;
             surface = savedBackBuffer;
             depth = savedDepthSurface;
         }
@@ -338,9 +340,8 @@ bool Graphics::ResetDevice() {
     currentTexture = nullptr;
 
     device->Reset(currentParameters);
-    if (!SetupStates()) {
+    if (!SetupStates())
         return false;
-    }
     if (restoreCallback)
         restoreCallback();
     return true;
