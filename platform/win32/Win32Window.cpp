@@ -10,6 +10,8 @@
 // that needs painting yields WM_PAINT until its window procedure validates it (DefWindowProcA).
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -417,6 +419,18 @@ void TranslateWindowEvent(const SDL_WindowEvent& event) {
     }
 }
 
+// SDL reports SIGINT and SIGTERM (a terminal's Ctrl+C, a session ending) as a quit request. It
+// becomes the close command of every shown window, as if the user had closed each one, so the
+// program leaves its loop the ordinary way and saves what it saves on close.
+void CloseOnQuit() {
+    State& s = S();
+    for (const auto& entry : s.windows) {
+        WindowObject* w = entry.second;
+        if (w->sdl && !w->destroying && w->owner == std::this_thread::get_id())
+            Post(w->self, WM_SYSCOMMAND, SC_CLOSE, 0);
+    }
+}
+
 void PumpSdl() {
     State& s = S();
     if (!s.videoReady || std::this_thread::get_id() != s.videoThread) return;
@@ -430,6 +444,7 @@ void PumpSdl() {
             case SDL_MOUSEBUTTONUP: TranslateButton(event.button); break;
             case SDL_MOUSEMOTION: TranslateMotion(event.motion); break;
             case SDL_MOUSEWHEEL: TranslateWheel(event.wheel); break;
+            case SDL_QUIT: CloseOnQuit(); break;
             default: break;
         }
     }
@@ -451,8 +466,15 @@ bool EnsureVideo() {
     // The program closes its windows itself; SDL must not turn the last close into a quit.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    // Without a display SDL falls back to drawing nowhere; a window nobody can see is a failure
+    // to open one, unless that driver was asked for by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && !std::getenv("SDL_VIDEODRIVER") &&
+        (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
     s.videoReady = true;
     s.videoThread = std::this_thread::get_id();
     SyncLockKeys(SDL_GetModState());
@@ -1140,8 +1162,12 @@ int WINAPI MessageBoxA(HWND window, LPCSTR text, LPCSTR caption, UINT type) {
     if ((type & 0xF0) == MB_ICONWARNING) flags = SDL_MESSAGEBOX_WARNING;
     std::string title = TextToUtf8(caption ? caption : "Error");
     std::string message = TextToUtf8(text ? text : "");
-    if (SDL_ShowSimpleMessageBox(flags, title.c_str(), message.c_str(), Win32_SdlWindow(window)) != 0)
+    if (SDL_ShowSimpleMessageBox(flags, title.c_str(), message.c_str(), Win32_SdlWindow(window)) != 0) {
+        // Nothing can show the box (no display at all): the text still reaches whoever started
+        // the program from a terminal.
+        std::fprintf(stderr, "%s: %s\n", title.c_str(), message.c_str());
         return 0;
+    }
     return IDOK;
 }
 
