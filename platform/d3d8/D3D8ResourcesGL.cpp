@@ -440,27 +440,39 @@ ULONG IDirect3DVertexBuffer8::Release() {
     return left;
 }
 
-HRESULT IDirect3DVertexBuffer8::Lock(UINT offset, UINT size, BYTE** data, DWORD flags) {
-    (void)flags;
-    VertexBufferGL* b = Impl(this);
+namespace {
+
+// Both kinds of buffer lock a range of their own memory: size 0 means to the end. Locks nest.
+HRESULT LockRange(std::vector<uint8_t>& bytes, int& lockCount, UINT offset, UINT size, BYTE** data) {
     if (!data)
         return D3DERR_INVALIDCALL;
     *data = nullptr;
-    if (offset >= b->data.size() || (size != 0 && (size_t)offset + size > b->data.size()))
+    if (offset >= bytes.size() || (size != 0 && (size_t)offset + size > bytes.size()))
         return D3DERR_INVALIDCALL;
-    b->lockCount++;
-    b->uploadedEnd = std::min(b->uploadedEnd, (size_t)offset);
-    *data = b->data.data() + offset;
+    lockCount++;
+    *data = bytes.data() + offset;
     return D3D_OK;
 }
 
-HRESULT IDirect3DVertexBuffer8::Unlock() {
-    VertexBufferGL* b = Impl(this);
-    if (b->lockCount == 0)
+HRESULT UnlockRange(int& lockCount) {
+    if (lockCount == 0)
         return D3DERR_INVALIDCALL;
-    b->lockCount--;
+    lockCount--;
     return D3D_OK;
 }
+
+}  // namespace
+
+HRESULT IDirect3DVertexBuffer8::Lock(UINT offset, UINT size, BYTE** data, DWORD flags) {
+    (void)flags;
+    VertexBufferGL* b = Impl(this);
+    HRESULT result = LockRange(b->data, b->lockCount, offset, size, data);
+    if (SUCCEEDED(result))
+        b->uploadedEnd = std::min(b->uploadedEnd, (size_t)offset);
+    return result;
+}
+
+HRESULT IDirect3DVertexBuffer8::Unlock() { return UnlockRange(Impl(this)->lockCount); }
 
 ULONG IDirect3DIndexBuffer8::AddRef() { return ++Impl(this)->resource.refs; }
 
@@ -491,21 +503,10 @@ ULONG IDirect3DIndexBuffer8::Release() {
 HRESULT IDirect3DIndexBuffer8::Lock(UINT offset, UINT size, BYTE** data, DWORD flags) {
     (void)flags;
     IndexBufferGL* b = Impl(this);
-    if (!data)
-        return D3DERR_INVALIDCALL;
-    *data = nullptr;
-    if (offset >= b->data.size() || (size != 0 && (size_t)offset + size > b->data.size()))
-        return D3DERR_INVALIDCALL;
-    b->lockCount++;
-    b->dirty = true;
-    *data = b->data.data() + offset;
-    return D3D_OK;
+    HRESULT result = LockRange(b->data, b->lockCount, offset, size, data);
+    if (SUCCEEDED(result))
+        b->dirty = true;
+    return result;
 }
 
-HRESULT IDirect3DIndexBuffer8::Unlock() {
-    IndexBufferGL* b = Impl(this);
-    if (b->lockCount == 0)
-        return D3DERR_INVALIDCALL;
-    b->lockCount--;
-    return D3D_OK;
-}
+HRESULT IDirect3DIndexBuffer8::Unlock() { return UnlockRange(Impl(this)->lockCount); }
