@@ -87,10 +87,7 @@ int RunGame() {
 
     if (!app->Initiate()) {
         MessageBoxA(app->window, StartupFailedText, StartupFailedCaption, MB_OK);
-        app->Shutdown();
-        delete app;
-        app = nullptr;
-        EngineShutdown();
+        CloseGame();
         return 0;
     }
 
@@ -115,14 +112,21 @@ int RunGame() {
     // The current scene and transition are not left: the engine's shut-down releases whatever
     // pictures and sounds they still hold.
     FreeGameAssets();
+    CloseGame();
+    return 0;
+}
+
+void CloseGame() {
     delete hudFont;
     hudFont = nullptr;
     delete screenSprite;
     screenSprite = nullptr;
-    graphics->FreeTarget(screenTarget);
+    if (graphics) graphics->FreeTarget(screenTarget);
     screenTarget = nullptr;
-    app->Shutdown();
-    delete app;
+    if (app) {
+        app->Shutdown();
+        delete app;
+    }
     app = nullptr;
     graphics = nullptr;
     input = nullptr;
@@ -130,5 +134,4 @@ int RunGame() {
     gameRandom = nullptr;
     loader = nullptr;
     EngineShutdown();
-    return 0;
 }

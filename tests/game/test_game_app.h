@@ -21,6 +21,7 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/toolkit/Sprite.h"
 #include "game/GameAssets.h"
+#include "game/GameEntry.h"
 #include "game/GameGlobals.h"
 
 namespace gametest {
@@ -84,19 +85,7 @@ public:
     void TearDown() override {
         if (!app) return;
         if (withAssets) FreeGameAssets();
-        delete screenSprite;
-        screenSprite = nullptr;
-        graphics->FreeTarget(screenTarget);
-        screenTarget = nullptr;
-        app->Shutdown();
-        delete app;
-        app = nullptr;
-        graphics = nullptr;
-        input = nullptr;
-        timer = nullptr;
-        gameRandom = nullptr;
-        loader = nullptr;
-        EngineShutdown();
+        CloseGame();
     }
 
 private:

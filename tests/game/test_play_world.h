@@ -19,6 +19,7 @@
 #include "engine/app/Timer.h"
 #include "engine/graphics/Graphics.h"
 #include "game/GameAssets.h"
+#include "game/GameEntry.h"
 #include "game/GameGlobals.h"
 #include "game/GameProgress.h"
 
@@ -103,16 +104,7 @@ public:
         for (int i = 0; i < 5; ++i) flowerTextures[i] = saved[i];
         if (graphics) graphics->FreeTexture(square);
         FreeGameAssets();
-        if (app) {
-            app->Shutdown();
-            delete app;
-        }
-        app = nullptr;
-        graphics = nullptr;
-        input = nullptr;
-        timer = nullptr;
-        gameRandom = nullptr;
-        EngineShutdown();
+        CloseGame();
     }
 
     std::vector<unsigned char> picture;

@@ -7,21 +7,9 @@
 
 namespace {
 
-class KeyboardTest : public ::testing::Test {
+class KeyboardTest : public RecordingWindowTest {
 protected:
-    void SetUp() override {
-        if (!HaveDisplay()) GTEST_SKIP() << "no X display";
-        GetSystemMetrics(SM_CXSCREEN);  // brings up SDL video
-        KeepOnlyPushedEvents();
-        window = CreateTestWindow(320, 240);
-        ASSERT_NE(window, nullptr);
-        Pump();
-        recorded.clear();
-    }
-    void TearDown() override {
-        if (window && IsWindow(window)) DestroyWindow(window);
-        Pump();
-    }
+    KeyboardTest() : RecordingWindowTest(320, 240) {}
     std::vector<Recorded> Keys() {
         std::vector<Recorded> result;
         for (const Recorded& r : recorded)
@@ -29,7 +17,6 @@ protected:
                 result.push_back(r);
         return result;
     }
-    HWND window = nullptr;
 };
 
 TEST_F(KeyboardTest, ScancodesBecomeVirtualKeysWithScanCodeAndExtendedBit) {

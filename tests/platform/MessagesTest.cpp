@@ -6,21 +6,9 @@
 
 namespace {
 
-class MessagesTest : public ::testing::Test {
+class MessagesTest : public RecordingWindowTest {
 protected:
-    void SetUp() override {
-        if (!HaveDisplay()) GTEST_SKIP() << "no X display";
-        GetSystemMetrics(SM_CXSCREEN);  // brings up SDL video
-        KeepOnlyPushedEvents();
-        window = CreateTestWindow(640, 480);
-        ASSERT_NE(window, nullptr);
-        Pump();
-        recorded.clear();
-    }
-    void TearDown() override {
-        if (window && IsWindow(window)) DestroyWindow(window);
-        Pump();
-    }
+    MessagesTest() : RecordingWindowTest(640, 480) {}
     std::vector<Recorded> Only(std::initializer_list<UINT> kinds) {
         std::vector<Recorded> result;
         for (const Recorded& r : recorded)
@@ -28,7 +16,6 @@ protected:
                 if (r.message == k) result.push_back(r);
         return result;
     }
-    HWND window = nullptr;
 };
 
 // SDL numbers a run of clicks 1, 2, 3: the second press is the double click, the third a plain

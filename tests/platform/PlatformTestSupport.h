@@ -3,6 +3,7 @@
 #pragma once
 
 #include <SDL2/SDL.h>
+#include <gtest/gtest.h>
 
 #include <vector>
 
@@ -48,3 +49,27 @@ void PushButton(HWND window, Uint8 button, bool down, Uint8 clicks, int x, int y
 
 #define REQUIRE_DISPLAY() \
     if (!HaveDisplay()) GTEST_SKIP() << "no X display"
+
+// One recording test window of the given client size per test, on SDL video that lets only the
+// test's own pushed events through; the messages of its creation are dropped.
+class RecordingWindowTest : public ::testing::Test {
+protected:
+    RecordingWindowTest(int clientWidth, int clientHeight)
+        : width(clientWidth), height(clientHeight) {}
+    void SetUp() override {
+        if (!HaveDisplay()) GTEST_SKIP() << "no X display";
+        GetSystemMetrics(SM_CXSCREEN);  // brings up SDL video
+        KeepOnlyPushedEvents();
+        window = CreateTestWindow(width, height);
+        ASSERT_NE(window, nullptr);
+        Pump();
+        recorded.clear();
+    }
+    void TearDown() override {
+        if (window && IsWindow(window)) DestroyWindow(window);
+        Pump();
+    }
+    int width;
+    int height;
+    HWND window = nullptr;
+};
