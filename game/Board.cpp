@@ -15,6 +15,7 @@
 #include "game/GameAssets.h"
 #include "game/GameGlobals.h"
 #include "game/GameProgress.h"
+#include "platform/win32/Windows.h"
 
 const float Board::ComboWindow = 2.6f;
 const float Board::CueDelay = 0.6f;
@@ -22,7 +23,6 @@ const float Board::FlashTime = 0.2f;
 
 namespace {
 
-const int LeftButton = 0x01;
 const int CardsPerRow = 10;
 const int MaxWave = 5;
 
@@ -230,7 +230,7 @@ int Board::Update() {
     boom->Update(dt);
     for (FlowerSlot& slot : flowers) slot.flower->Update();
 
-    if (gameProgress.lives > 0 && input->KeyPressed(LeftButton)) HandleClick();
+    if (gameProgress.lives > 0 && input->KeyPressed(VK_LBUTTON)) HandleClick();
 
     int result = BoardContinue;
     if (!AnyInPlay()) {

@@ -8,11 +8,10 @@
 #include "game/Board.h"
 #include "game/GameAssets.h"
 #include "game/GameGlobals.h"
+#include "platform/win32/Windows.h"
 
 namespace {
 
-const int KeySpace = 0x20;
-const int KeyEscape = 0x1B;
 const int BannerFull = 90;
 const int BannerGrow = 5;
 const int BannerShrink = 10;
@@ -58,7 +57,7 @@ void PlayScene::Leave() {
 }
 
 int PlayScene::Update() {
-    if (input->KeyPressed(KeySpace) || input->KeyPressed(KeyEscape)) paused = !paused;
+    if (input->KeyPressed(VK_SPACE) || input->KeyPressed(VK_ESCAPE)) paused = !paused;
     if (paused) return 0;
 
     switch (phase) {

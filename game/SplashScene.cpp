@@ -5,12 +5,9 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/toolkit/Sprite.h"
 #include "game/GameGlobals.h"
+#include "platform/win32/Windows.h"
 
 const float SplashScene::ShowSeconds = 3.0f;
-
-namespace {
-const int KeyEscape = 0x1B;
-}
 
 SplashScene::SplashScene() : elapsed(0.0f), logoTexture(nullptr), backdrop(nullptr), logo(nullptr) {}
 
@@ -35,7 +32,7 @@ void SplashScene::Leave() {
 
 int SplashScene::Update() {
     elapsed += timer->FrameTime();
-    if (input->KeyPressed(KeyEscape) || elapsed > ShowSeconds) return 1;
+    if (input->KeyPressed(VK_ESCAPE) || elapsed > ShowSeconds) return 1;
     return 0;
 }
 

@@ -6,13 +6,11 @@
 #include "engine/toolkit/Animation.h"
 #include "engine/toolkit/Sprite.h"
 #include "game/GameGlobals.h"
+#include "platform/win32/Windows.h"
 
 const float TitleScene::BlinkSeconds = 0.6f;
 
 namespace {
-
-const int KeyEscape = 0x1B;
-const int KeySpace = 0x20;
 
 // A sprite showing the whole picture at its own size.
 Sprite* WholePicture(Texture texture) {
@@ -83,7 +81,7 @@ int TitleScene::Update() {
         blinkTime = 0.0f;
         pressVisible = !pressVisible;
     }
-    return (input->KeyPressed(KeyEscape) || input->KeyPressed(KeySpace)) ? 1 : 0;
+    return (input->KeyPressed(VK_ESCAPE) || input->KeyPressed(VK_SPACE)) ? 1 : 0;
 }
 
 void TitleScene::Render() {
