@@ -139,7 +139,7 @@ void Board::SpawnWave() {
     for (int i = 0; i < n; ++i) {
         float vy = gameRandom->Float(-3.0f, -2.0f);
         float vx = gameRandom->Float(-0.25f, 0.25f);
-        float x = static_cast<float>((640 / (n + 1)) * (i + 1));
+        float x = static_cast<float>((ScreenWidth / (n + 1)) * (i + 1));
         FlowerSlot slot;
         slot.flower = new Flower(*kanaEntries[pool[i]].glyph, x, 545.0f, vx, vy);
         slot.clicked = false;
@@ -260,7 +260,8 @@ int Board::Update() {
 }
 
 void Board::Render() {
-    backgroundSprite->DrawStretched(0.0f, 0.0f, 640.0f, 480.0f);
+    backgroundSprite->DrawStretched(0.0f, 0.0f, static_cast<float>(ScreenWidth),
+                                   static_cast<float>(ScreenHeight));
 
     if (scoreFlash > 0.0f) {
         scoreIcon->DrawStretched(5.0f, 5.0f, 40.0f, 40.0f);

@@ -93,7 +93,8 @@ int PlayScene::Update() {
 
 void PlayScene::Render() {
     if (paused) {
-        pauseSprite->DrawStretched(0.0f, 0.0f, 640.0f, 480.0f);
+        pauseSprite->DrawStretched(0.0f, 0.0f, static_cast<float>(ScreenWidth),
+                                  static_cast<float>(ScreenHeight));
         return;
     }
     board->Render();
