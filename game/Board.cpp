@@ -26,13 +26,6 @@ namespace {
 const int CardsPerRow = 10;
 const int MaxWave = 5;
 
-// A sprite over the whole picture of texture, at the picture's own size.
-Sprite* WholePicture(Texture texture) {
-    float w = static_cast<float>(graphics->TextureWidth(texture, true));
-    float h = static_cast<float>(graphics->TextureHeight(texture, true));
-    return new Sprite(app, texture, 0.0f, 0.0f, w, h);
-}
-
 }  // namespace
 
 Board::Board(int level)
@@ -56,12 +49,12 @@ Board::Board(int level)
     char name[64];
     std::snprintf(name, sizeof name, "data/image/bg/bg_%d.jpg", level);
     background = graphics->LoadTexture(name, 0, false);
-    backgroundSprite = WholePicture(background);
+    backgroundSprite = new Sprite(WholePicture(background));
 
-    scoreIcon = WholePicture(scoreTexture);
-    livesIcon = WholePicture(comboTexture);
-    frameSprite = WholePicture(frameTexture);
-    mouthSprite = WholePicture(mouseTexture);
+    scoreIcon = new Sprite(WholePicture(scoreTexture));
+    livesIcon = new Sprite(WholePicture(comboTexture));
+    frameSprite = new Sprite(WholePicture(frameTexture));
+    mouthSprite = new Sprite(WholePicture(mouseTexture));
 
     // Sparks add their colour to what lies beneath them.
     sparkSprite = new Sprite(app, particlesTexture, 32.0f, 32.0f, 32.0f, 32.0f);

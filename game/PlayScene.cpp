@@ -3,7 +3,6 @@
 #include "engine/app/Input.h"
 #include "engine/app/Timer.h"
 #include "engine/audio/Audio.h"
-#include "engine/graphics/Graphics.h"
 #include "engine/toolkit/Sprite.h"
 #include "game/Board.h"
 #include "game/GameAssets.h"
@@ -16,14 +15,6 @@ const int BannerFull = 90;
 const int BannerGrow = 5;
 const int BannerShrink = 10;
 const float BannerHold = 0.8f;
-
-Sprite* WholePicture(Texture texture) {
-    float w = static_cast<float>(graphics->TextureWidth(texture, true));
-    float h = static_cast<float>(graphics->TextureHeight(texture, true));
-    Sprite* sprite = new Sprite(app, texture, 0.0f, 0.0f, w, h);
-    sprite->SetVertexDepth(0.0f);
-    return sprite;
-}
 
 }  // namespace
 
@@ -43,8 +34,10 @@ void PlayScene::Enter() {
     hold = 0.0f;
     bannerSize = 0;
     board = new Board(level);
-    pauseSprite = WholePicture(pauseTexture);
-    readySprite = WholePicture(readyTexture);
+    pauseSprite = new Sprite(WholePicture(pauseTexture));
+    pauseSprite->SetVertexDepth(0.0f);
+    readySprite = new Sprite(WholePicture(readyTexture));
+    readySprite->SetVertexDepth(0.0f);
 }
 
 void PlayScene::Leave() {
