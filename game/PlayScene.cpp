@@ -7,7 +7,15 @@
 #include "game/Board.h"
 #include "game/GameAssets.h"
 #include "game/GameGlobals.h"
+#include "game/SceneDirector.h"
 #include "platform/win32/Windows.h"
+
+// Once the banner has gone, the board's result is passed on as the scene's own.
+static_assert(BoardContinue == 0, "0 is a scene's result for staying");
+static_assert(static_cast<int>(BoardOutOfLives) == PlayOutOfLives,
+              "a board out of lives ends the play scene out of lives");
+static_assert(static_cast<int>(BoardCleared) == PlayLevelCleared,
+              "a cleared board ends the play scene with its level cleared");
 
 namespace {
 

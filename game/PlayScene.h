@@ -17,7 +17,7 @@ public:
     void Enter() override;
     // Destroys what Enter created.
     void Leave() override;
-    // 0 stay, 1 out of lives, 2 level cleared (the board's result, once the banner has gone).
+    // 0 stay, or a PlayResult: the board's result, once the banner has gone.
     int Update() override;
     void Render() override;
 
