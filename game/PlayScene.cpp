@@ -28,7 +28,7 @@ const float BannerHold = 0.8f;
 
 PlayScene::PlayScene(int level)
     : level(level),
-      phase(0),
+      phase(ReadyStart),
       paused(false),
       hold(0.0f),
       bannerSize(0),
@@ -37,7 +37,7 @@ PlayScene::PlayScene(int level)
       readySprite(nullptr) {}
 
 void PlayScene::Enter() {
-    phase = 0;
+    phase = ReadyStart;
     paused = false;
     hold = 0.0f;
     bannerSize = 0;
@@ -62,28 +62,28 @@ int PlayScene::Update() {
     if (paused) return 0;
 
     switch (phase) {
-    case 0:
+    case ReadyStart:
         Audio::PlayEffect(readySound);
-        phase = 1;
+        phase = ReadyGrowing;
         break;
-    case 1:
+    case ReadyGrowing:
         bannerSize += BannerGrow;
         if (bannerSize > BannerFull) {
             bannerSize = BannerFull;
             hold = 0.0f;
-            phase = 2;
+            phase = ReadyHolding;
         }
         break;
-    case 2:
+    case ReadyHolding:
         hold += timer->FrameTime();
-        if (hold >= BannerHold) phase = 3;
+        if (hold >= BannerHold) phase = ReadyShrinking;
         break;
-    case 3:
+    case ReadyShrinking:
         bannerSize -= BannerShrink;
         if (bannerSize < 0) {
             bannerSize = 0;
             board->Start();
-            phase = 4;
+            phase = ReadyGone;
         }
         break;
     default:
@@ -99,7 +99,7 @@ void PlayScene::Render() {
         return;
     }
     board->Render();
-    if (phase <= 3) {
+    if (phase < ReadyGone) {
         // Grows twice as fast downwards as upwards: at full size it spans y 150 to 285.
         readySprite->DrawStretched(130.0f, static_cast<float>(195 - bannerSize / 2), 530.0f,
                                    static_cast<float>(195 + bannerSize));
