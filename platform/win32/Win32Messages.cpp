@@ -24,9 +24,9 @@ void Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     q.msg.wParam = wParam;
     q.msg.lParam = lParam;
     q.msg.time = GetTickCount();
-    std::lock_guard<std::recursive_mutex> guard(S().lock);
-    q.msg.pt = S().pointer;
-    S().queue.push_back(q);
+    std::lock_guard<std::recursive_mutex> guard(TheWindowState().lock);
+    q.msg.pt = TheWindowState().pointer;
+    TheWindowState().queue.push_back(q);
 }
 
 // Delivers at once (calls made by the program) or through the queue (SDL's events).
@@ -42,7 +42,7 @@ void Deliver(bool post, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 namespace {
 
 WPARAM MouseKeys() {
-    WPARAM keys = S().buttons;
+    WPARAM keys = TheWindowState().buttons;
     SDL_Keymod mods = SDL_GetModState();
     if (mods & KMOD_SHIFT) keys |= MK_SHIFT;
     if (mods & KMOD_CTRL) keys |= MK_CONTROL;
@@ -53,7 +53,7 @@ WPARAM MouseKeys() {
 // when keys are sent to one of ours while the X focus is elsewhere; they then go to the
 // first SDL window of the program, the only one a program of this engine has.
 WindowObject* KeyboardTarget(Uint32 sdlId) {
-    State& s = S();
+    WindowState& s = TheWindowState();
     if (WindowObject* w = Find(s.focusWindow)) return w;
     if (WindowObject* w = FromSdlId(sdlId)) return w;
     if (WindowObject* w = Find(s.activeWindow)) return w;
@@ -84,7 +84,7 @@ void TranslateKey(const SDL_KeyboardEvent& key) {
 // The capture window, else the visible child under the pointer (one level down), else the
 // SDL window's own window. Child positions are converted to the child's client pixels.
 WindowObject* MouseTarget(Uint32 sdlId, int& x, int& y) {
-    State& s = S();
+    WindowState& s = TheWindowState();
     WindowObject* top = FromSdlId(sdlId);
     WindowObject* target = Find(s.captureWindow);
     if (!target && top) {
@@ -127,16 +127,16 @@ void TranslateButton(const SDL_MouseButtonEvent& button) {
     LPARAM position = MAKELPARAM(p.x, p.y);
     UINT message;
     if (button.type == SDL_MOUSEBUTTONDOWN) {
-        S().buttons |= static_cast<Uint32>(bit);
+        TheWindowState().buttons |= static_cast<Uint32>(bit);
         // SDL counts a run of clicks 1, 2, 3, ...; Windows makes every second one a double click.
         bool dbl = (w->classStyle & CS_DBLCLKS) && button.clicks >= 2 && button.clicks % 2 == 0;
         message = dbl ? doubles[index] : downs[index];
         HWND top = TopLevel(w->self);
-        if (top != S().activeWindow)
+        if (top != TheWindowState().activeWindow)
             Post(w->self, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top),
                  MAKELPARAM(HTCLIENT, message));
     } else {
-        S().buttons &= ~static_cast<Uint32>(bit);
+        TheWindowState().buttons &= ~static_cast<Uint32>(bit);
         message = ups[index];
     }
     Post(w->self, message, MouseKeys(), position);
@@ -145,14 +145,14 @@ void TranslateButton(const SDL_MouseButtonEvent& button) {
 void TranslateMotion(const SDL_MouseMotionEvent& motion) {
     int mx = motion.x, my = motion.y;
     if (WindowObject* top = FromSdlId(motion.windowID)) {
-        S().pointer.x = top->clientX + motion.x;
-        S().pointer.y = top->clientY + motion.y;
+        TheWindowState().pointer.x = top->clientX + motion.x;
+        TheWindowState().pointer.y = top->clientY + motion.y;
     }
     WindowObject* w = MouseTarget(motion.windowID, mx, my);
     if (!w || motion.which == SDL_TOUCH_MOUSEID) return;
     POINT p = MapToClient(w, mx, my);
     bool inside = p.x >= 0 && p.y >= 0 && p.x < w->clientWidth && p.y < w->clientHeight;
-    if (!S().captureWindow && inside)
+    if (!TheWindowState().captureWindow && inside)
         Post(w->self, WM_SETCURSOR, reinterpret_cast<WPARAM>(w->self),
              MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
     Post(w->self, WM_MOUSEMOVE, MouseKeys(), MAKELPARAM(p.x, p.y));
@@ -190,7 +190,7 @@ void TranslateWindowEvent(const SDL_WindowEvent& event) {
             Post(w->self, WM_MOVE, 0, MAKELPARAM(event.data1, event.data2));
             break;
         case SDL_WINDOWEVENT_ENTER:
-            if (!S().captureWindow)
+            if (!TheWindowState().captureWindow)
                 Post(w->self, WM_SETCURSOR, reinterpret_cast<WPARAM>(w->self),
                      MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
             break;
@@ -202,7 +202,7 @@ void TranslateWindowEvent(const SDL_WindowEvent& event) {
 // becomes the close command of every shown window, as if the user had closed each one, so the
 // program leaves its loop the ordinary way and saves what it saves on close.
 void CloseOnQuit() {
-    State& s = S();
+    WindowState& s = TheWindowState();
     for (const auto& entry : s.windows) {
         WindowObject* w = entry.second;
         if (w->sdl && !w->destroying && w->owner == std::this_thread::get_id())
@@ -211,7 +211,7 @@ void CloseOnQuit() {
 }
 
 void PumpSdl() {
-    State& s = S();
+    WindowState& s = TheWindowState();
     if (!s.videoReady || std::this_thread::get_id() != s.videoThread) return;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
@@ -241,7 +241,7 @@ bool InRange(UINT message, UINT low, UINT high) {
 BOOL WINAPI PeekMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax, UINT removeMsg) {
     if (!msg) return FALSE;
     PumpSdl();
-    State& s = S();
+    WindowState& s = TheWindowState();
     std::thread::id self = std::this_thread::get_id();
     {
         std::lock_guard<std::recursive_mutex> guard(s.lock);
@@ -290,9 +290,9 @@ BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     if (!window) {
         QueuedMessage q;
         q.thread = std::this_thread::get_id();
-        std::lock_guard<std::recursive_mutex> guard(S().lock);
-        q.msg = MSG{nullptr, message, wParam, lParam, GetTickCount(), S().pointer};
-        S().queue.push_back(q);
+        std::lock_guard<std::recursive_mutex> guard(TheWindowState().lock);
+        q.msg = MSG{nullptr, message, wParam, lParam, GetTickCount(), TheWindowState().pointer};
+        TheWindowState().queue.push_back(q);
         return TRUE;
     }
     if (!Find(window)) {

@@ -142,7 +142,7 @@ struct QueuedMessage {
     MSG msg;
 };
 
-struct State {
+struct WindowState {
     std::recursive_mutex lock;
     std::map<std::string, ClassInfo> classes;  // by lower-case name
     ATOM nextAtom = 0xC000;
@@ -165,7 +165,7 @@ struct State {
 
 // The one window state of the process. Never destroyed, so windows may still be destroyed by
 // static destructors at exit.
-State& S();
+WindowState& TheWindowState();
 
 // The window object behind a handle, null for any other handle.
 WindowObject* Find(HWND window);

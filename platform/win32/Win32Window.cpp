@@ -52,9 +52,9 @@ bool IsFullscreen(const WindowObject* w) {
 
 namespace win32 {
 
-State& S() {
+WindowState& TheWindowState() {
     // Never destroyed, so windows may still be destroyed by static destructors at exit.
-    static State* state = new State;
+    static WindowState* state = new WindowState;
     return *state;
 }
 
@@ -104,7 +104,7 @@ void ReportSdlSize(bool post, WindowObject* w) {
 }
 
 void Activate(bool post, WindowObject* w) {
-    State& s = S();
+    WindowState& s = TheWindowState();
     if (s.activeWindow == w->self) return;
     HWND previous = s.activeWindow;
     s.activeWindow = w->self;
@@ -125,7 +125,7 @@ void Activate(bool post, WindowObject* w) {
 }
 
 void Deactivate(bool post, WindowObject* w) {
-    State& s = S();
+    WindowState& s = TheWindowState();
     if (s.activeWindow != w->self) return;
     s.activeWindow = nullptr;
     Deliver(post, w->self, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, w->minimized ? 1 : 0), 0);
@@ -141,8 +141,8 @@ void Minimize(bool post, WindowObject* w) {
     if (w->minimized) return;
     w->minimized = true;
     ReportSize(post, w, 0, 0, SIZE_MINIMIZED);
-    if (S().activeWindow == w->self) {
-        S().activeWindow = nullptr;
+    if (TheWindowState().activeWindow == w->self) {
+        TheWindowState().activeWindow = nullptr;
         Deliver(post, w->self, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 1), 0);
     }
 }
@@ -159,8 +159,8 @@ void Restore(bool post, WindowObject* w) {
 }
 
 WindowObject* FromSdlId(Uint32 id) {
-    auto it = S().bySdlId.find(id);
-    return it == S().bySdlId.end() ? nullptr : Find(it->second);
+    auto it = TheWindowState().bySdlId.find(id);
+    return it == TheWindowState().bySdlId.end() ? nullptr : Find(it->second);
 }
 
 // Window pixels to client pixels through the client mapping.
@@ -172,7 +172,7 @@ POINT MapToClient(const WindowObject* w, int x, int y) {
 }
 
 bool EnsureVideo() {
-    State& s = S();
+    WindowState& s = TheWindowState();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     if (s.videoTried) return s.videoReady;
     s.videoTried = true;
@@ -226,9 +226,9 @@ SDL_Window* Win32_SdlWindow(HWND window) {
 
 HWND Win32_WindowFromSdl(SDL_Window* sdlWindow) {
     if (!sdlWindow) return nullptr;
-    std::lock_guard<std::recursive_mutex> guard(S().lock);
-    auto it = S().bySdlId.find(SDL_GetWindowID(sdlWindow));
-    return it == S().bySdlId.end() ? nullptr : it->second;
+    std::lock_guard<std::recursive_mutex> guard(TheWindowState().lock);
+    auto it = TheWindowState().bySdlId.find(SDL_GetWindowID(sdlWindow));
+    return it == TheWindowState().bySdlId.end() ? nullptr : it->second;
 }
 
 void Win32_SetClientMapping(HWND window, float scale, float offsetX, float offsetY) {
@@ -249,7 +249,7 @@ ATOM WINAPI RegisterClassA(const WNDCLASSA* wndClass) {
         SetLastError(ErrorInvalidParameter);
         return 0;
     }
-    State& s = S();
+    WindowState& s = TheWindowState();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     std::string key = Lower(wndClass->lpszClassName);
     if (s.classes.count(key)) {
@@ -268,7 +268,7 @@ ATOM WINAPI RegisterClassA(const WNDCLASSA* wndClass) {
 
 BOOL WINAPI UnregisterClassA(LPCSTR className, HINSTANCE instance) {
     (void)instance;
-    State& s = S();
+    WindowState& s = TheWindowState();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
     for (auto it = s.classes.begin(); it != s.classes.end(); ++it) {
         bool match = IS_INTRESOURCE(className)
@@ -289,7 +289,7 @@ BOOL WINAPI UnregisterClassA(LPCSTR className, HINSTANCE instance) {
 HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x,
                             int y, int width, int height, HWND parent, HMENU menu,
                             HINSTANCE instance, LPVOID param) {
-    State& s = S();
+    WindowState& s = TheWindowState();
     ClassInfo info;
     {
         std::lock_guard<std::recursive_mutex> guard(s.lock);
@@ -411,7 +411,7 @@ BOOL WINAPI DestroyWindow(HWND window) {
     }
     if (w->destroying) return TRUE;
     w->destroying = true;
-    State& s = S();
+    WindowState& s = TheWindowState();
     std::vector<HWND> children;
     {
         std::lock_guard<std::recursive_mutex> guard(s.lock);
@@ -629,7 +629,7 @@ int WINAPI GetWindowTextA(HWND window, LPSTR text, int maxCount) {
 // focus is left alone: as on Windows, a program does not take the keyboard from another one;
 // the window manager (or, without one, the pointer) decides which window gets the keys.
 HWND WINAPI SetFocus(HWND window) {
-    State& s = S();
+    WindowState& s = TheWindowState();
     HWND previous = s.focusWindow;
     if (!window) {
         s.focusWindow = nullptr;
@@ -649,10 +649,10 @@ HWND WINAPI SetFocus(HWND window) {
     return previous;
 }
 
-HWND WINAPI GetFocus() { return S().focusWindow; }
+HWND WINAPI GetFocus() { return TheWindowState().focusWindow; }
 
 HWND WINAPI SetCapture(HWND window) {
-    State& s = S();
+    WindowState& s = TheWindowState();
     HWND previous = s.captureWindow;
     if (!Find(window)) return previous;
     s.captureWindow = window;
@@ -661,18 +661,18 @@ HWND WINAPI SetCapture(HWND window) {
 }
 
 BOOL WINAPI ReleaseCapture() {
-    State& s = S();
+    WindowState& s = TheWindowState();
     s.captureWindow = nullptr;
     if (s.videoReady) SDL_CaptureMouse(SDL_FALSE);
     return TRUE;
 }
 
-HWND WINAPI GetCapture() { return S().captureWindow; }
+HWND WINAPI GetCapture() { return TheWindowState().captureWindow; }
 
 BOOL WINAPI GetCursorPos(LPPOINT point) {
     if (!point) return FALSE;
     point->x = point->y = 0;
-    if (!S().videoReady) return FALSE;
+    if (!TheWindowState().videoReady) return FALSE;
     int x = 0, y = 0;
     SDL_GetGlobalMouseState(&x, &y);
     point->x = x;
@@ -761,7 +761,7 @@ int WINAPI MessageBoxA(HWND window, LPCSTR text, LPCSTR caption, UINT type) {
 }
 
 void Win32_Exit() {
-    State& s = S();
+    WindowState& s = TheWindowState();
     if (s.videoReady) {
         s.videoReady = false;
         for (SDL_Window* sdl : s.retired) SDL_DestroyWindow(sdl);
