@@ -121,9 +121,6 @@ public:
     bool forcedLoss = false;
     bool hadFocus = false;
     bool windowGone = false;
-    // Fullscreen: the window covers the display; its border as it was before.
-    bool covering = false;
-    bool borderedBefore = true;
 
     // The device's own colour and depth buffers and the framebuffers that show them.
     SurfaceGL backBuffer;
@@ -209,7 +206,6 @@ public:
     void BindTexture2D(GLuint name);
     void BindArrayBuffer(GLuint name);
     void UpdateLoss();
-    void CoverDisplay(bool cover);
     void Destroy();
 };
 

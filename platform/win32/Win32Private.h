@@ -129,9 +129,14 @@ struct WindowObject : Object {
     float scale = 1.0f;
     float offsetX = 0.0f;
     float offsetY = 0.0f;
-    // The outer rectangle last asked for while SDL showed the window fullscreen.
-    bool hasRecordedRect = false;
+    // While the window covers the display (Win32_CoverDisplay), SetWindowPos and SetWindowLongA
+    // only record what they are asked for: the outer rectangle (first the one the window had),
+    // GetWindowRect reports it, and giving the window back puts the SDL window there. The SDL
+    // border to give back: the recorded style's, once a style was set while covering.
+    bool covering = false;
     RECT recordedRect = {0, 0, 0, 0};
+    bool borderedBefore = true;
+    bool styleWhileCovering = false;
     HICON bigIcon = nullptr;
     HICON smallIcon = nullptr;
     std::thread::id owner;

@@ -44,10 +44,6 @@ void FrameOf(DWORD style, int& frameX, int& frameY, int& caption) {
     caption = (style & WS_CAPTION) == WS_CAPTION ? CaptionHeight : 0;
 }
 
-bool IsFullscreen(const WindowObject* w) {
-    return w->sdl && (SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_FULLSCREEN) != 0;
-}
-
 }  // namespace
 
 namespace win32 {
@@ -224,13 +220,6 @@ SDL_Window* Win32_SdlWindow(HWND window) {
     return w ? w->sdl : nullptr;
 }
 
-HWND Win32_WindowFromSdl(SDL_Window* sdlWindow) {
-    if (!sdlWindow) return nullptr;
-    std::lock_guard<std::recursive_mutex> guard(TheWindowState().lock);
-    auto it = TheWindowState().bySdlId.find(SDL_GetWindowID(sdlWindow));
-    return it == TheWindowState().bySdlId.end() ? nullptr : it->second;
-}
-
 void Win32_SetClientMapping(HWND window, float scale, float offsetX, float offsetY) {
     WindowObject* w = Find(window);
     if (!w) return;
@@ -238,6 +227,47 @@ void Win32_SetClientMapping(HWND window, float scale, float offsetX, float offse
     w->offsetX = std::isfinite(offsetX) ? offsetX : 0.0f;
     w->offsetY = std::isfinite(offsetY) ? offsetY : 0.0f;
     ReportSdlSize(true, w);
+}
+
+// Fullscreen is a borderless window over the whole display, whose picture the device scales:
+// the display mode itself never changes, and this works with or without a window manager.
+void Win32_CoverDisplay(HWND window, bool cover) {
+    WindowObject* w = Find(window);
+    if (w && !w->sdl && (w->style & WS_CHILD)) w = Find(TopLevel(window));
+    if (!w || !w->sdl) return;
+    if (!cover) {
+        if (!w->covering) return;
+        w->covering = false;
+        // Window pixels are client pixels again; the device sets a new mapping when it scales.
+        w->scale = 1.0f;
+        w->offsetX = w->offsetY = 0.0f;
+        bool bordered = w->styleWhileCovering ? (w->style & WS_CAPTION) != 0 : w->borderedBefore;
+        SDL_SetWindowBordered(w->sdl, bordered ? SDL_TRUE : SDL_FALSE);
+        RECT r = w->recordedRect;
+        SetWindowPos(w->self, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER);
+        return;
+    }
+    if (!w->covering) {
+        GetWindowRect(w->self, &w->recordedRect);
+        w->borderedBefore = (SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_BORDERLESS) == 0;
+        w->styleWhileCovering = false;
+        w->covering = true;
+        w->scale = 1.0f;
+        w->offsetX = w->offsetY = 0.0f;
+    }
+    int display = SDL_GetWindowDisplayIndex(w->sdl);
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) != 0) return;
+    int x = 0, y = 0, width = 0, height = 0;
+    SDL_GetWindowPosition(w->sdl, &x, &y);
+    SDL_GetWindowSize(w->sdl, &width, &height);
+    if ((SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_BORDERLESS) && x == bounds.x && y == bounds.y &&
+        width == bounds.w && height == bounds.h)
+        return;
+    SDL_SetWindowBordered(w->sdl, SDL_FALSE);
+    SDL_SetWindowPosition(w->sdl, bounds.x, bounds.y);
+    SDL_SetWindowSize(w->sdl, bounds.w, bounds.h);
+    SDL_RaiseWindow(w->sdl);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -508,7 +538,7 @@ BOOL WINAPI GetClientRect(HWND window, LPRECT rect) {
 BOOL WINAPI GetWindowRect(HWND window, LPRECT rect) {
     WindowObject* w = Find(window);
     if (!w || !rect) return FALSE;
-    if (w->hasRecordedRect && IsFullscreen(w)) {
+    if (w->covering) {
         *rect = w->recordedRect;
         return TRUE;
     }
@@ -537,7 +567,8 @@ LONG WINAPI GetWindowLongA(HWND window, int index) {
     return 0;
 }
 
-// Styles are recorded; outside fullscreen a change of the caption also changes SDL's border.
+// Styles are recorded; unless the window covers the display, a change of the caption also
+// changes SDL's border.
 LONG WINAPI SetWindowLongA(HWND window, int index, LONG value) {
     WindowObject* w = Find(window);
     if (!w) return 0;
@@ -545,7 +576,9 @@ LONG WINAPI SetWindowLongA(HWND window, int index, LONG value) {
     if (index == GWL_STYLE) {
         previous = static_cast<LONG>(w->style);
         w->style = static_cast<DWORD>(value);
-        if (w->sdl && !IsFullscreen(w))
+        if (w->covering)
+            w->styleWhileCovering = true;
+        else if (w->sdl)
             SDL_SetWindowBordered(w->sdl, (w->style & WS_CAPTION) ? SDL_TRUE : SDL_FALSE);
     } else if (index == GWL_EXSTYLE) {
         previous = static_cast<LONG>(w->exStyle);
@@ -557,16 +590,15 @@ LONG WINAPI SetWindowLongA(HWND window, int index, LONG value) {
     return previous;
 }
 
-// x, y, cx, cy are the outer rectangle. While SDL shows the window fullscreen only the values
-// are recorded: the graphics layer switches modes through SDL itself.
+// x, y, cx, cy are the outer rectangle. While the window covers the display only the values
+// are recorded: the window layer gives the window that rectangle back when it stops covering.
 BOOL WINAPI SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
     WindowObject* w = Find(window);
     if (!w) return FALSE;
     if (insertAfter == HWND_TOPMOST) w->exStyle |= WS_EX_TOPMOST;
     if (insertAfter == HWND_NOTOPMOST) w->exStyle &= ~static_cast<DWORD>(WS_EX_TOPMOST);
-    if (IsFullscreen(w)) {
-        RECT current;
-        GetWindowRect(window, &current);
+    if (w->covering) {
+        RECT current = w->recordedRect;
         if (!(flags & SWP_NOMOVE)) {
             current.right += x - current.left;
             current.bottom += y - current.top;
@@ -578,10 +610,8 @@ BOOL WINAPI SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, in
             current.bottom = current.top + cy;
         }
         w->recordedRect = current;
-        w->hasRecordedRect = true;
         return TRUE;
     }
-    w->hasRecordedRect = false;
     int frameX, frameY, caption;
     FrameOf(w->style, frameX, frameY, caption);
     if (w->style & WS_CHILD) frameX = frameY = caption = 0;
