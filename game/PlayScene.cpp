@@ -8,6 +8,8 @@
 #include "game/Board.h"
 #include "game/GameAssets.h"
 #include "game/GameGlobals.h"
+#include "game/SceneDirector.h"
+#include "platform/win32/Windows.h"
 
 namespace {
 
@@ -28,8 +30,11 @@ Sprite* WholePicture(Texture texture) {
 
 }  // namespace
 
-PlayScene::PlayScene(int level)
-    : level(level),
+PlayScene::PlayScene(int level) : PlayScene(level, GameRules()) {}
+
+PlayScene::PlayScene(int level, const BoardRules& rules)
+    : rules(rules),
+      level(level),
       phase(0),
       paused(false),
       hold(0.0f),
@@ -43,7 +48,7 @@ void PlayScene::Enter() {
     paused = false;
     hold = 0.0f;
     bannerSize = 0;
-    board = new Board(level);
+    board = new Board(level, rules);
     pauseSprite = WholePicture(pauseTexture);
     readySprite = WholePicture(readyTexture);
 }
@@ -58,7 +63,12 @@ void PlayScene::Leave() {
 }
 
 int PlayScene::Update() {
-    if (input->KeyPressed(KeySpace) || input->KeyPressed(KeyEscape)) paused = !paused;
+    if (rules.escLeaves) {
+        if (input->KeyPressed(VK_ESCAPE)) return PlayRoundLeft;
+        if (input->KeyPressed(VK_SPACE)) paused = !paused;
+    } else if (input->KeyPressed(KeySpace) || input->KeyPressed(KeyEscape)) {
+        paused = !paused;
+    }
     if (paused) return 0;
 
     switch (phase) {
