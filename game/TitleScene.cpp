@@ -6,6 +6,8 @@
 #include "engine/toolkit/Animation.h"
 #include "engine/toolkit/Sprite.h"
 #include "game/GameGlobals.h"
+#include "game/SceneDirector.h"
+#include "platform/win32/Windows.h"
 
 const float TitleScene::BlinkSeconds = 0.6f;
 
@@ -36,8 +38,9 @@ void Delete(T*& object) {
 
 TitleScene::TitleScene()
     : blinkTime(0.0f), pressVisible(false), backgroundTexture(nullptr), titleTexture(nullptr),
-      girlTexture(nullptr), pressTexture(nullptr), butterflyTexture(nullptr), music(0),
-      background(nullptr), title(nullptr), girl(nullptr), press(nullptr), butterfly(nullptr) {}
+      girlTexture(nullptr), pressTexture(nullptr), butterflyTexture(nullptr),
+      practiceTexture(nullptr), music(0), background(nullptr), title(nullptr), girl(nullptr),
+      press(nullptr), practice(nullptr), butterfly(nullptr) {}
 
 void TitleScene::Enter() {
     blinkTime = 0.0f;
@@ -48,11 +51,13 @@ void TitleScene::Enter() {
     pressTexture = graphics->LoadTexture("data/image/press.png", 0, false);
     butterflyTexture = graphics->LoadTexture("data/image/butterfly.png", 0, false);
     music = Audio::LoadStream("data/sound/title.mp3", 0);
+    practiceTexture = graphics->LoadTexture("data/image/practice.png", 0, false);
 
     background = WholePicture(backgroundTexture);
     title = WholePicture(titleTexture);
     girl = WholePicture(girlTexture);
     press = WholePicture(pressTexture);
+    practice = WholePicture(practiceTexture);
     // 36 frames of 200 x 133 at 9 frames per second: one flight every 4 seconds.
     butterfly = new Animation(app, butterflyTexture, 36, 9.0f, 0.0f, 0.0f, 200.0f, 133.0f);
     butterfly->Play();
@@ -65,12 +70,14 @@ void TitleScene::Leave() {
     Delete(title);
     Delete(girl);
     Delete(press);
+    Delete(practice);
     Delete(butterfly);
     FreeTexture(backgroundTexture);
     FreeTexture(titleTexture);
     FreeTexture(girlTexture);
     FreeTexture(pressTexture);
     FreeTexture(butterflyTexture);
+    FreeTexture(practiceTexture);
     Audio::FreeStream(music);
     music = 0;
 }
@@ -83,7 +90,8 @@ int TitleScene::Update() {
         blinkTime = 0.0f;
         pressVisible = !pressVisible;
     }
-    return (input->KeyPressed(KeyEscape) || input->KeyPressed(KeySpace)) ? 1 : 0;
+    if (input->KeyPressed(KeyEscape) || input->KeyPressed(KeySpace)) return TitleStartGame;
+    return input->KeyPressed('P') ? TitlePractice : 0;
 }
 
 void TitleScene::Render() {
@@ -93,4 +101,6 @@ void TitleScene::Render() {
     title->Draw(360.0f, 36.0f);
     girl->Draw(29.0f, 67.0f);
     if (pressVisible) press->Draw(410.0f, 420.0f);
+    // The practice prompt stays, right above the blinking one.
+    practice->Draw(410.0f, 366.0f);
 }
