@@ -56,6 +56,7 @@ Board::Board(int level, const BoardRules& rules)
       answered(0),
       cueChannel(0),
       cuePlays(0),
+      waves(0),
       background(nullptr),
       backgroundSprite(nullptr),
       scoreIcon(nullptr),
@@ -176,6 +177,7 @@ void Board::SpawnWave() {
         slot.clicked = false;
         flowers.push_back(slot);
     }
+    waves += 1;
     Audio::PlayEffect(ejectSound);
 }
 

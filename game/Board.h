@@ -104,6 +104,7 @@ public:
     Channel cueChannel;
     int cuePlays;
     std::vector<int> askAgain;
+    int waves;  // waves thrown since construction
     Texture background;
     Sprite* backgroundSprite;
     Sprite* scoreIcon;
