@@ -66,6 +66,23 @@ def make_press():
     save_png(render_svg(W, H, body, defs, scale=4), "image", "press.png")
 
 
+def make_practice_hint():
+    # The title's second prompt, in the look of the press prompt: P opens the practice set-up.
+    W, H = 220, 56
+    defs = ('<linearGradient id="t" x1="0" y1="0" x2="0" y2="1">'
+            '<stop offset="0" stop-color="#ffffff"/><stop offset="1" stop-color="#ffe0ea"/>'
+            '</linearGradient>')
+    body = ('<rect x="8" y="10" width="204" height="36" rx="18" fill="#2a1620" opacity="0.55"/>'
+            '<rect x="8" y="10" width="204" height="36" rx="18" fill="none" stroke="#f2cd6a" '
+            'stroke-width="1.6"/>')
+    body += (f'<text x="110" y="36" font-family="{SANS}" font-weight="bold" font-size="21" '
+             f'text-anchor="middle" letter-spacing="2" fill="url(#t)" stroke="#8a2346" '
+             f'stroke-width="0.8">P: PRACTICE</text>')
+    body += blossom(12, 28, 9, rot=25, fill="#fbd3dd", edge="#c9587a")
+    body += blossom(208, 28, 9, rot=60, fill="#fbd3dd", edge="#c9587a")
+    save_png(render_svg(W, H, body, defs, scale=4), "image", "practice.png")
+
+
 def make_ready():
     W, H = 400, 135
     defs = GOLD_GRAD.format(id="gold")
@@ -378,6 +395,7 @@ def make_pause():
 def make_all():
     make_title()
     make_press()
+    make_practice_hint()
     make_ready()
     make_butterfly()
     make_door()
