@@ -95,6 +95,12 @@ if(TARGET vorelin AND TARGET bass)
                 ${PROJECT_SOURCE_DIR}/data/CREDITS
           DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vorelin)
 
+  # cmake --build build --target uninstall: removes what the last install put in place.
+  add_custom_target(uninstall
+    COMMAND ${CMAKE_COMMAND} -DMANIFEST=${CMAKE_BINARY_DIR}/install_manifest.txt
+            -P ${VORELIN_PACKAGING_SOURCE}/Uninstall.cmake
+    COMMENT "Uninstalling Vorelin")
+
   if(VORELIN_TESTS)
     # Installing, starting the launcher and playing from the installed tree; then the same from
     # the Debian package unpacked into a folder. Both drive the shared X display, so they run

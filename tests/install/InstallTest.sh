@@ -8,7 +8,8 @@
 # audio driver: its window opens with the title "Vorelin", F12 writes a snapshot into the
 # player's state folder (made by the launcher), the window closes. Last, the probe build put in
 # the program's place plays until it scores, with SDL_AUDIODRIVER unset so the launcher chooses
-# the driver itself, and the best score lands in the state folder.
+# the driver itself, and the best score lands in the state folder. Uninstalling removes it all
+# but the state folder.
 #
 #   bash tests/install/InstallTest.sh BUILD_FOLDER
 set -euo pipefail
@@ -18,8 +19,13 @@ source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 
 work=$(mktemp -d /tmp/vorelin_install_XXXXXX)
 game_pid=
+# Installing writes the build folder's install_manifest.txt, which the player's own uninstall
+# reads: it is put back afterwards.
+manifest=$build/install_manifest.txt
+[ -e "$manifest" ] && cp -p "$manifest" "$work/manifest.saved"
 cleanup() {
   [ -n "$game_pid" ] && kill -9 "$game_pid" 2>/dev/null || true
+  if [ -e "$work/manifest.saved" ]; then cp -p "$work/manifest.saved" "$manifest"; else rm -f "$manifest"; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -103,4 +109,12 @@ fi
 [ "$(best_score "$state/shoot.bst")" = "$score" ] ||
   fail "shoot.bst in the state folder holds '$(best_score "$state/shoot.bst")', not the score $score"
 [ ! -e "$elsewhere/shoot.bst" ] || fail "shoot.bst was written into the folder the game was started from"
-echo "installed tree, launcher, snapshot, best score: all as expected (score $score)"
+
+# Uninstalling removes every installed file and the game's own folders, and leaves the state
+# folder alone.
+cmake --build "$build" --target uninstall >"$work/uninstall.log" 2>&1 || fail "uninstall: $(cat "$work/uninstall.log")"
+left=$(cd "$prefix" && find . \( -type f -o -type l \) | sed 's|^\./||')
+[ -z "$left" ] || fail "uninstall left files: $left"
+[ ! -e "$prefix/lib/vorelin" ] && [ ! -e "$prefix/share/doc/vorelin" ] || fail "uninstall left the game's folders"
+[ -e "$state/shoot.bst" ] || fail "uninstall took the state folder"
+echo "installed tree, launcher, snapshot, best score, uninstall: all as expected (score $score)"
