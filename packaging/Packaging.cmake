@@ -112,6 +112,9 @@ if(TARGET vorelin AND TARGET bass)
     set_tests_properties(install_user_prefix install_debian_package PROPERTIES
                          RUN_SERIAL TRUE SKIP_RETURN_CODE 77)
   endif()
+else()
+  message(WARNING "The program target vorelin or the sound library target bass is missing: "
+                  "nothing is installed")
 endif()
 
 # The Debian package: everything above, under /usr.

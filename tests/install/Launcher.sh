@@ -35,7 +35,7 @@ find_window() {
   until=$(after_seconds 30)
   window=
   while before "$until" && running; do
-    window=$(xdotool search --pid "$game_pid" --name '^Vorelin$' 2>/dev/null | head -n 1 || true)
+    window=$(xdotool search --all --pid "$game_pid" --name '^Vorelin$' 2>/dev/null | head -n 1 || true)
     [ -n "$window" ] && return 0
     sleep 0.1
   done
