@@ -118,6 +118,7 @@ else()
 endif()
 
 # The Debian package: everything above, under /usr.
+set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vorelin)
 set(CPACK_PACKAGE_VENDOR "Vorelin developers")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
