@@ -29,6 +29,10 @@ void D3D8_CheckGl(const char* file, int line);
 #define D3D8_CHECK_GL() D3D8_CheckGl(__FILE__, __LINE__)
 #endif
 
+// Clears OpenGL's error flags, so that the glGetError after an allocation reports the failure
+// of that allocation only, never an error an earlier, unrelated call left behind.
+void D3D8_ClearGlErrors();
+
 class Direct3DGL : public IDirect3D8 {
 public:
     ULONG refs = 1;
