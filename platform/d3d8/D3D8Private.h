@@ -1,4 +1,4 @@
-// The OpenGL objects behind the Direct3D 8 interfaces. For the files of platform/d3d8 only.
+// The OpenGL objects behind the Direct3D 8 interfaces. Private to platform/d3d8.
 //
 // Every interface object is one of the classes below; the interface's member functions cast
 // `this` to it. Objects made by a device keep a reference to the device, and every OpenGL call

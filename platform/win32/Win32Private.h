@@ -1,6 +1,7 @@
 // Shared state of the Windows-call layer's own files: the handle table, the last-error code,
 // the window objects and their message queue, and the helpers that the window, message,
-// keyboard and icon files share. For the files of platform/win32 only.
+// keyboard and icon files share. Private to platform/win32: its own files, and the tests that
+// examine their parts.
 #pragma once
 
 #include <SDL2/SDL.h>

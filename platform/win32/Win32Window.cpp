@@ -241,6 +241,7 @@ void Win32_CoverDisplay(HWND window, bool cover) {
         // Window pixels are client pixels again; the device sets a new mapping when it scales.
         w->scale = 1.0f;
         w->offsetX = w->offsetY = 0.0f;
+        if (w->destroying) return;  // a window on its way out is not put back anywhere
         bool bordered = w->styleWhileCovering ? (w->style & WS_CAPTION) != 0 : w->borderedBefore;
         SDL_SetWindowBordered(w->sdl, bordered ? SDL_TRUE : SDL_FALSE);
         RECT r = w->recordedRect;
