@@ -1,7 +1,7 @@
 // The Direct3D layer's own contract where Graphics relies on it: the mode list, the refusals of
 // CreateDevice and Reset, reference counts, and allocations that an OpenGL error left by other
 // code on the device's context does not fail.
-#include <epoxy/gl.h>
+#include <SDL.h>
 
 #include <algorithm>
 
@@ -89,14 +89,21 @@ TEST_F(LayerTest, ResetWaitsUntilTheDefaultPoolIsEmpty) {
 }
 
 // Allocations read their failure from glGetError: an error that other code left on the context
-// must not be taken for theirs.
+// must not be taken for theirs. The error is made through OpenGL's own entry points, as any
+// other user of the context would make it.
 TEST_F(LayerTest, AnEarlierUnrelatedGlErrorFailsNoAllocation) {
-    glEnable(0xffff);
-    ASSERT_EQ(glGetError(), (GLenum)GL_INVALID_ENUM) << "the device's context is current and the call is refused";
-    glEnable(0xffff);
+    using Enable = void (*)(unsigned);
+    using GetError = unsigned (*)();
+    Enable glEnableCall = reinterpret_cast<Enable>(SDL_GL_GetProcAddress("glEnable"));
+    GetError glGetErrorCall = reinterpret_cast<GetError>(SDL_GL_GetProcAddress("glGetError"));
+    ASSERT_TRUE(glEnableCall && glGetErrorCall);
+    const unsigned InvalidEnum = 0x0500;  // GL_INVALID_ENUM
+    glEnableCall(0xffff);
+    ASSERT_EQ(glGetErrorCall(), InvalidEnum) << "the device's context is current and the call is refused";
+    glEnableCall(0xffff);
     IDirect3DTexture8* texture = nullptr;
     EXPECT_EQ(device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture), D3D_OK);
-    glEnable(0xffff);
+    glEnableCall(0xffff);
     IDirect3DSurface8* depth = nullptr;
     EXPECT_EQ(device->CreateDepthStencilSurface(4, 4, D3DFMT_D16, D3DMULTISAMPLE_NONE, &depth), D3D_OK);
     if (texture)
