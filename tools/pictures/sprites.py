@@ -264,9 +264,17 @@ def make_frame():
 
 
 def make_mouths():
-    # a, i, u, e, o: lips around an opening of the vowel's shape, on a soft cheek tone.
+    # The mouth for each vowel, as a learner sees a speaker's lips, one 40 x 40 cell each on a
+    # soft cheek tone, in the order a, i, u, e, o:
+    #   a  jaw dropped, lips wide open in a tall oval: the most open vowel;
+    #   i  lips spread wide and nearly closed, corners drawn up;
+    #   u  Japanese u is unrounded [ɯ]: the lips stay relaxed and close together, only a little
+    #      spread, over a narrow, flat opening; nothing like the rounded, pushed-out o, and
+    #      narrower and less drawn-up than i;
+    #   e  half open and spread, between a and i;
+    #   o  lips rounded into a small, deep circle.
     shapes = {  # half-width, upper depth, lower depth, corner lift
-        "a": (11, 5, 13, 0), "i": (14, 2.5, 4.5, -2.5), "u": (5.5, 4, 5, 0),
+        "a": (11, 5, 13, 0), "i": (14, 2.5, 4.5, -2.5), "u": (9, 1.2, 2.2, 0),
         "e": (13, 3.5, 8, -1), "o": (8, 7, 10, 0)}
     defs = ('<radialGradient id="cheek" cx="0.5" cy="0.45" r="0.7">'
             '<stop offset="0" stop-color="#fff1e8"/><stop offset="1" stop-color="#f7d6c8"/>'
@@ -283,12 +291,14 @@ def make_mouths():
                  f'<ellipse cx="{ox + 33}" cy="11" rx="4.5" ry="2.5" fill="#f6a9b6" opacity="0.55"/>')
         L, R = cx - hw, cx + hw
         yc = cy + lift
-        if v in "uo":
+        if v == "o":
+            # rounded: the lips ring the opening evenly
             outer = (f'M{L - 3},{cy} C{L - 3},{cy - up - 4} {R + 3},{cy - up - 4} {R + 3},{cy} '
                      f'C{R + 3},{cy + dn + 4} {L - 3},{cy + dn + 4} {L - 3},{cy} Z')
             inner = (f'M{L},{cy} C{L},{cy - up} {R},{cy - up} {R},{cy} '
                      f'C{R},{cy + dn} {L},{cy + dn} {L},{cy} Z')
         else:
+            # spread: the opening narrows to the corners of the lips
             outer = (f'M{L - 3},{yc} C{L + hw * 0.5},{cy - up - 4} {R - hw * 0.5},{cy - up - 4} {R + 3},{yc} '
                      f'C{R - hw * 0.4},{cy + dn + 4} {L + hw * 0.4},{cy + dn + 4} {L - 3},{yc} Z')
             inner = (f'M{L},{yc} C{L + hw * 0.5},{cy - up} {R - hw * 0.5},{cy - up} {R},{yc} '
