@@ -201,7 +201,7 @@ BOOL BASS_Init(int device, DWORD freq, DWORD /*flags*/, HWND /*win*/, const GUID
     {
         Guard guard(library.lock);
         library.outputRate = freq;
-        library.limiterGain = 1.0f;
+        library.limiterReduction = 0.0f;
         library.device = id;
         library.initialised = true;
     }

@@ -109,7 +109,7 @@ void MixVoice(Voice& voice, float* out, size_t frames, uint32_t outputRate, int 
 // frame needs is out(p) / p; it applies at once (no attack time, so no sample ever passes
 // full scale) and, once the peaks fall, returns to 1 with the release time constant. One gain
 // serves both channels, so the stereo image holds. The gain only ever falls to what the curve
-// asks and rises slowly, so the output moves no more from frame to frame than the input does.
+// asks and rises slowly, so the output takes no step that the input does not take.
 constexpr float LimiterThreshold = 0.9015711f;  // -0.9 dBFS
 constexpr float LimiterRoom = 1.0f - LimiterThreshold;
 constexpr double LimiterReleaseSeconds = 0.05;
@@ -123,7 +123,7 @@ float LimiterCurveGain(float peak) {
 void Limit(Library& library, float* out, size_t frames) {
     // The release works on the reduction 1 - gain, which shrinks by a factor each frame: near 1
     // the gain itself would stall, its steps being smaller than a float's spacing there.
-    float reduction = 1.0f - library.limiterGain;
+    float reduction = library.limiterReduction;
     const float keep = static_cast<float>(std::exp(-1.0 / (LimiterReleaseSeconds * library.outputRate)));
     for (size_t i = 0; i < frames; ++i) {
         float* frame = out + 2 * i;
@@ -141,7 +141,7 @@ void Limit(Library& library, float* out, size_t frames) {
             frame[1] *= gain;
         }
     }
-    library.limiterGain = 1.0f - reduction;
+    library.limiterReduction = reduction;
 }
 
 }  // namespace

@@ -104,8 +104,9 @@ struct Library {
     std::vector<Slot> slots;
     std::vector<uint32_t> freeSlots;
 
-    // The output limiter's gain, 1 while the mix stays below its threshold (see MixOutput).
-    float limiterGain = 1.0f;
+    // How far the output limiter has turned the mix down (1 - its gain), 0 while the mix stays
+    // below the limiter's threshold (see MixOutput).
+    float limiterReduction = 0.0f;
 
     // The sample under creation between BASS_SampleCreate and BASS_SampleCreateDone.
     bool creating = false;
