@@ -57,6 +57,7 @@ Board::Board(int level, const BoardRules& rules)
       cueChannel(0),
       cuePlays(0),
       waves(0),
+      answeredCard(-1),
       background(nullptr),
       backgroundSprite(nullptr),
       scoreIcon(nullptr),
@@ -314,6 +315,7 @@ void Board::ClearWave() {
 void Board::PlayCue() {
     if (target < 0 || target >= static_cast<int>(flowers.size())) return;
     cuePending = false;
+    answeredCard = -1;
     cueChannel = Audio::PlayEffect(kanaEntries[pool[target]].sound);
     soundLeft = Audio::ChannelSeconds(cueChannel);
     cuePlays += 1;
@@ -332,6 +334,10 @@ bool Board::ClicksJudged() const {
 const char* Board::ShownRomaji() const {
     if (!AnyInPlay()) return "";
     if (!rules.hearFirst) return kanaEntries[pool[target]].romaji;
+    // The answer just given, in the hidden style too, until the next sound begins.
+    if (answeredCard >= 0) {
+        return RomajiText(answeredCard, rules.romajiStyle == RomajiGame ? RomajiGame : RomajiHepburn);
+    }
     if (!TargetFlying() || !heard) return "";
     if (rules.romajiStyle == RomajiHidden && !missed) return "";
     return RomajiText(pool[target], rules.romajiStyle);
@@ -344,7 +350,10 @@ void Board::JudgeAnswer(int clickedCard, bool right) {
     answer.right = right;
     answer.firstTry = !missed;
     answer.secondsAfterSound = sinceHeard;
-    if (right) answered += 1;
+    if (right) {
+        answered += 1;
+        answeredCard = pool[target];
+    }
     if (rules.onAnswer) rules.onAnswer(answer);
 }
 
@@ -455,12 +464,24 @@ void Board::Render() {
 
     if (streak >= 2) comboFont->PrintFormatted(530.0f, 170.0f, AlignLeft, "x %d", streak);
 
-    if (rules.hearFirst ? (TargetFlying() && heard) : AnyInPlay()) {
-        int card = pool[target];
-        float column = static_cast<float>(card % CardsPerRow / 2);
-        mouthSprite->SetSourceRect(40.0f * column, 0.0f, 40.0f, 40.0f, true);
-        mouthSprite->Draw(30.0f, 419.0f);
-        brushFont->PrintFormatted(80.0f, 412.0f, AlignLeft, "%s", ShownRomaji());
+    if (!rules.hearFirst) {
+        if (AnyInPlay()) {
+            int card = pool[target];
+            float column = static_cast<float>(card % CardsPerRow / 2);
+            mouthSprite->SetSourceRect(40.0f * column, 0.0f, 40.0f, 40.0f, true);
+            mouthSprite->Draw(30.0f, 419.0f);
+            brushFont->PrintFormatted(80.0f, 412.0f, AlignLeft, "%s", kanaEntries[card].romaji);
+        }
+    } else {
+        // The mouth of the card whose romaji shows: the target once heard, or the answer just
+        // given.
+        int card = answeredCard >= 0 ? answeredCard : (TargetFlying() && heard ? pool[target] : -1);
+        if (card >= 0 && AnyInPlay()) {
+            float column = static_cast<float>(card % CardsPerRow / 2);
+            mouthSprite->SetSourceRect(40.0f * column, 0.0f, 40.0f, 40.0f, true);
+            mouthSprite->Draw(30.0f, 419.0f);
+            brushFont->PrintFormatted(80.0f, 412.0f, AlignLeft, "%s", ShownRomaji());
+        }
     }
 
     for (FlowerSlot& slot : flowers) slot.flower->Render();

@@ -18,7 +18,9 @@
 #include "game/BoardRules.h"
 #include "game/Flower.h"
 #include "game/PracticeSettings.h"
+#include "game/PlayScene.h"
 #include "game/PracticeStats.h"
+#include "game/SceneDirector.h"
 #include "test_game_app.h"
 #include "test_play_world.h"
 
@@ -408,9 +410,53 @@ TEST(PracticeRules, RomajiInEachStyle) {
                 ASSERT_GE(wrong, 0);
                 ClickFlower(board, wrong);
                 EXPECT_STREQ(board.ShownRomaji(), shown) << "after a miss";
+                // Answered: the answer stays shown until the next target's sound begins.
+                ClickFlower(board, board.target);
+                ASSERT_EQ(board.answered, 1);
+                EXPECT_STREQ(board.ShownRomaji(), shown) << "once answered";
+                for (int frame = 0; frame < 1000 && board.answeredCard >= 0; ++frame) Frame(board);
+                if (style == RomajiHidden) {
+                    EXPECT_STREQ(board.ShownRomaji(), "") << "the next target hidden again";
+                }
             }
         }
     }
+}
+
+// The round's scene pauses on Space as the game's does; Esc leaves the round (paused or not),
+// where the game's scene pauses on it.
+TEST(PracticeRules, SpacePausesTheRoundEscLeavesIt) {
+    REQUIRE_WORLD();
+    auto update = [](PlayScene& scene, int key) {
+        SetFrameTime(0.01);
+        if (key) PostKey(key);
+        int result = scene.Update();
+        input->ClearFrame();
+        return result;
+    };
+    PlayScene round(1, Practice(0x1, ScriptBoth, RomajiHepburn));
+    round.Enter();
+    NewGame(37);
+    for (int frame = 0; frame < 300 && round.phase != 4; ++frame) update(round, 0);
+    ASSERT_EQ(round.phase, 4);
+    update(round, VK_SPACE);
+    ASSERT_TRUE(round.paused);
+    float time = gameProgress.playTime;
+    int cue = round.board->cuePlays;
+    for (int frame = 0; frame < 200; ++frame) EXPECT_EQ(update(round, 0), 0);
+    EXPECT_EQ(gameProgress.playTime, time) << "nothing advances while paused";
+    EXPECT_EQ(round.board->cuePlays, cue);
+    EXPECT_EQ(update(round, VK_ESCAPE), PlayRoundLeft);
+    update(round, VK_SPACE);
+    EXPECT_FALSE(round.paused);
+    EXPECT_EQ(update(round, VK_ESCAPE), PlayRoundLeft);
+    round.Leave();
+
+    PlayScene game(1);
+    game.Enter();
+    EXPECT_EQ(update(game, VK_ESCAPE), 0);
+    EXPECT_TRUE(game.paused) << "the game's scene still pauses on Esc";
+    game.Leave();
 }
 
 // The angle of a drawn quad's top edge.
