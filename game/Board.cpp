@@ -372,7 +372,8 @@ int Board::Update() {
     boom->Update(dt);
     for (FlowerSlot& slot : flowers) slot.flower->Update();
 
-    if (rules.askFallenAgain && target >= 0 && !TargetFlying() && !flowers[target].clicked) {
+    if (rules.askFallenAgain && target >= 0 && target < static_cast<int>(flowers.size()) &&
+        !TargetFlying() && !flowers[target].clicked) {
         // The target fell away unanswered: it is asked again later, another flower now.
         int card = pool[target];
         bool queued = false;
