@@ -65,7 +65,9 @@ Board::Board(int level, const BoardRules& rules)
       frameSprite(nullptr),
       mouthSprite(nullptr),
       sparkSprite(nullptr),
-      boom(nullptr) {
+      boom(nullptr),
+      ringTexture(nullptr),
+      ringSprite(nullptr) {
     char name[64];
     std::snprintf(name, sizeof name, "data/image/bg/bg_%d.jpg", level);
     background = graphics->LoadTexture(name, 0, false);
@@ -82,6 +84,13 @@ Board::Board(int level, const BoardRules& rules)
     sparkSprite->SetAnchor(16.0f, 16.0f);
     sparkSprite->SetVertexColor(0xFFFF0000);
     boom = new ParticleSystem(app, "data/particle/boom.psi", sparkSprite);
+
+    if (rules.keepTargetOnMiss) {
+        ringTexture = graphics->LoadTexture("data/image/ring.png", 0, false);
+        ringSprite = WholePicture(ringTexture);
+        ringSprite->SetAnchor(ringSprite->width * 0.5f, ringSprite->height * 0.5f);
+        ringSprite->SetVertexColor(Flower::MarkColor);
+    }
 
     backgroundSprite->SetVertexDepth(1.0f);
     scoreIcon->SetVertexDepth(0.0f);
@@ -115,7 +124,9 @@ Board::~Board() {
     delete mouthSprite;
     delete sparkSprite;
     delete boom;
+    delete ringSprite;
     graphics->FreeTexture(background);
+    if (ringTexture) graphics->FreeTexture(ringTexture);
 }
 
 void Board::Start() {
@@ -280,6 +291,7 @@ void Board::HandleClick() {
         JudgeAnswer(pool[hit], false);
         missed = true;
         flowers[target].flower->marked = true;
+        flowers[target].flower->markRing = ringSprite;
         flowers[hit].clicked = true;
         int card = pool[hit];
         bool queued = false;

@@ -116,4 +116,7 @@ public:
     Sprite* mouthSprite;
     Sprite* sparkSprite;
     ParticleSystem* boom;
+    // The ring around a flower marked after a miss; made only under rules that mark.
+    Texture ringTexture;
+    Sprite* ringSprite;
 };
