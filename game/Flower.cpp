@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "engine/app/Random.h"
-#include "engine/graphics/Graphics.h"
 #include "game/GameAssets.h"
 #include "game/GameGlobals.h"
 
@@ -21,13 +20,6 @@ namespace {
 const float MinScale = 1.2f;
 const float MaxScale = 1.6f;
 
-Sprite MakeFlowerSprite(int picture) {
-    Texture texture = flowerTextures[picture];
-    float w = static_cast<float>(graphics->TextureWidth(texture, true));
-    float h = static_cast<float>(graphics->TextureHeight(texture, true));
-    return Sprite(app, texture, 0.0f, 0.0f, w, h);
-}
-
 }  // namespace
 
 // The members are initialised in declaration order, which is also the order of the random draws:
@@ -42,7 +34,7 @@ Flower::Flower(const Sprite& glyph, float x, float y, float vx, float vy)
       state(FlowerFlying),
       rotation(gameRandom->Float(-1.0f, 1.0f)),
       scale(gameRandom->Float(static_cast<float>(1.2 + 0.001), static_cast<float>(1.6 - 0.001))),
-      flowerSprite(MakeFlowerSprite(picture)),
+      flowerSprite(WholePicture(flowerTextures[picture])),
       hitBox(),
       upright(false),
       marked(false),
