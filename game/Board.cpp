@@ -340,7 +340,8 @@ const char* Board::ShownRomaji() const {
     if (!rules.hearFirst) return kanaEntries[pool[target]].romaji;
     // The answer just given, in the hidden style too, until the next sound begins.
     if (answeredCard >= 0) {
-        return RomajiText(answeredCard, rules.romajiStyle == RomajiGame ? RomajiGame : RomajiHepburn);
+        return RomajiText(answeredCard,
+                          rules.romajiStyle == RomajiGame ? RomajiGame : RomajiHepburn);
     }
     if (!TargetFlying() || !heard) return "";
     if (rules.romajiStyle == RomajiHidden && !missed) return "";

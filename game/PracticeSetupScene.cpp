@@ -67,7 +67,9 @@ int PracticeSetupScene::Update() {
 
     bool changed = false;
     for (int key = '0'; key <= '9'; ++key) {
-        if (input->KeyPressed(key)) changed = TogglePracticeRow(practiceSettings, RowOfKey(key)) || changed;
+        if (input->KeyPressed(key)) {
+            changed = TogglePracticeRow(practiceSettings, RowOfKey(key)) || changed;
+        }
     }
     bool nextScript = input->KeyPressed('S');
     bool nextRomaji = input->KeyPressed('M');

@@ -148,7 +148,9 @@ int Choose(const ProbeState& s, bool right, int lead, int* aimX, int* aimY) {
         if (f.vy > 1.0f) continue;  // on its way down and out
         bool blocked = false;
         for (const FlowerInfo& o : s.flowers) {
-            if (o.index != f.index && o.state == 0 && Inside(o, lead, cx, cy, 25.0f)) blocked = true;
+            if (o.index != f.index && o.state == 0 && Inside(o, lead, cx, cy, 25.0f)) {
+                blocked = true;
+            }
         }
         if (blocked) continue;
         *aimX = static_cast<int>(cx);
@@ -335,7 +337,8 @@ protected:
 
     // F12 and the snapshot it writes, read back.
     bool Snapshot(gametest::Bitmap& frame) {
-        std::string file = snapshots + "/snapshot_" + std::to_string(HighestSnapshot() + 1) + ".bmp";
+        std::string file =
+            snapshots + "/snapshot_" + std::to_string(HighestSnapshot() + 1) + ".bmp";
         Key("F12");
         double until = Now() + 5.0;
         while (Now() < until) {
@@ -436,8 +439,9 @@ TEST_F(PracticeEndToEnd, TitleSetupRoundWithAMissResultsAndBack) {
     const FlowerInfo& marked = s.flowers[s.targetIndex];
     EXPECT_EQ(marked.marked, 1);
     const int reach = static_cast<int>(marked.x2 - marked.x1) + 20;  // the ring, and some lag
-    int near = CountIn(frame, static_cast<int>(marked.x) - reach, static_cast<int>(marked.y) - reach,
-                       static_cast<int>(marked.x) + reach, static_cast<int>(marked.y) + reach, Ring);
+    const int cx = static_cast<int>(marked.x);
+    const int cy = static_cast<int>(marked.y);
+    int near = CountIn(frame, cx - reach, cy - reach, cx + reach, cy + reach, Ring);
     EXPECT_GT(near, 300) << "the ring around the marked flower at " << marked.x << ","
                          << marked.y;
     EXPECT_EQ(CountIn(frame, 0, 0, 640, 480, Ring), near) << "and nowhere else";

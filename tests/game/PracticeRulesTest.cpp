@@ -120,7 +120,8 @@ TEST(PracticeRules, ClicksBeforeTheSoundHasEndedAreNotJudged) {
         } else {
             ASSERT_TRUE(WaitHeard(board));
         }
-        EXPECT_STREQ(board.ShownRomaji(), c.judged ? RomajiText(board.CardOf(board.target), RomajiHepburn) : "")
+        const char* romaji = RomajiText(board.CardOf(board.target), RomajiHepburn);
+        EXPECT_STREQ(board.ShownRomaji(), c.judged ? romaji : "")
             << "the romaji shows only once the sound has been heard";
         int target = board.target;
         ClickFlower(board, target);
@@ -245,15 +246,20 @@ TEST(PracticeRules, AMissKeepsAndMarksTheTargetReplaysItAndCostsNothing) {
         EXPECT_EQ(board.cuePlays, plays + 1) << "its sound again";
         float played = Audio::ChannelSeconds(board.cueChannel);
         EXPECT_EQ(Seconds100(played), Seconds100(SampleSeconds(heardCard)));
-        EXPECT_STREQ(board.ShownRomaji(), RomajiText(heardCard, style == RomajiGame ? RomajiGame : RomajiHepburn))
-            << "the romaji shows after a miss, in every style";
+        const char* romaji =
+            RomajiText(heardCard, style == RomajiGame ? RomajiGame : RomajiHepburn);
+        EXPECT_STREQ(board.ShownRomaji(), romaji) << "the romaji shows after a miss, in any style";
+        EXPECT_EQ(board.flowers[target].flower->markRing, board.ringSprite);
+        ASSERT_NE(board.ringSprite, nullptr);
+        EXPECT_GT(board.ringSprite->width, 0.0f) << "the ring picture is there";
         EXPECT_EQ(gameProgress.lives, 5) << "no life lost";
         EXPECT_EQ(gameProgress.score, 0);
         EXPECT_EQ(board.answered, 0);
         ASSERT_EQ(practiceStats.mistakes.size(), 1u);
         EXPECT_EQ(practiceStats.mistakes[0].heardCard, heardCard);
         EXPECT_EQ(practiceStats.mistakes[0].clickedCard, wrongCard);
-        EXPECT_NE(std::find(board.askAgain.begin(), board.askAgain.end(), wrongCard), board.askAgain.end());
+        EXPECT_NE(std::find(board.askAgain.begin(), board.askAgain.end(), wrongCard),
+                  board.askAgain.end());
 
         // The right flower now: an answer, but not at the first try.
         ClickFlower(board, target);
@@ -373,7 +379,9 @@ TEST(PracticeRules, WavesHoldOnlyTheChosenRowsAndScript) {
         PracticeSettings settings = DefaultPracticeSettings();
         settings.rows = c.rows;
         settings.script = c.script;
-        for (int card : PracticeCards(settings)) EXPECT_TRUE(seen[card]) << "never thrown: " << card;
+        for (int card : PracticeCards(settings)) {
+            EXPECT_TRUE(seen[card]) << "never thrown: " << card;
+        }
         EXPECT_EQ(board.pool.size(), PracticeCards(settings).size()) << "caught or not, cards stay";
     }
 }
@@ -471,6 +479,7 @@ TEST(PracticeRules, KanaAreDrawnUpright) {
         SCOPED_TRACE(practice ? "practice" : "game");
         Board board(1, practice ? Practice(0x3FF, ScriptBoth, RomajiHepburn) : GameRules());
         NewGame(29);
+        EXPECT_EQ(board.ringSprite != nullptr, practice) << "the game's board makes no ring";
         for (int wave = 0; wave < 10; ++wave) {
             board.SpawnWave();
             ASSERT_TRUE(graphics->BeginScene(nullptr));
