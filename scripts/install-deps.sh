@@ -13,6 +13,7 @@ packages=(
   libfreetype-dev                    # the font baker under tools/
   libgtest-dev libbenchmark-dev      # the test suite and the benchmarks
   xvfb xauth xdotool                 # a virtual X server for window and OpenGL tests, and input for them
+  clang-format                       # the layout check, scripts/check-format.sh
 )
 if [ "${1:-}" = "--data" ]; then
   packages+=(
