@@ -152,7 +152,7 @@ TEST_F(EngineData, FontsHaveEveryPrintableLetterOnOneBandWithTheColoursTheirTint
         ASSERT_NE(pixels, nullptr);
         atlas.rgba.assign(pixels, pixels + size_t(atlas.width) * atlas.height * 4);
         stbi_image_free(pixels);
-        const Sprite* h = font.letters['H'];
+        const Sprite* h = font.letters[static_cast<unsigned char>('H')];
         int opaque = 0, white = 0, coloured = 0;
         for (int y = int(h->texY); y < int(h->texY + h->height); ++y) {
             for (int x = int(h->texX); x < int(h->texX + h->width); ++x) {
