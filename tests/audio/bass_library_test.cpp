@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -391,29 +394,78 @@ TEST(BassDevice, ConfigVolumesAreClampedAndUnknownOptionsRefused) {
     BASS_SetConfig(BASS_CONFIG_GVOL_MUSIC, 100);
 }
 
-// Calls from a second thread while the device mixes: loads, plays and frees race the mixer.
-TEST_F(BassLibrary, CallsFromAnotherThreadWhileTheDeviceMixes) {
-    Bytes wav = Pcm16(2, 22050, Saw(2000, 2));
-    Bytes mp3 = MonoMp3();
-    std::thread worker([&] {
-        for (int i = 0; i < 200; ++i) {
-            HSAMPLE sample = BASS_SampleLoad(TRUE, wav.data(), 0, static_cast<DWORD>(wav.size()), 3,
-                                             BASS_SAMPLE_OVER_VOL);
-            HSTREAM stream = BASS_StreamCreateFile(TRUE, mp3.data(), 0, static_cast<DWORD>(mp3.size()),
-                                                   BASS_SAMPLE_LOOP);
-            for (int j = 0; j < 5; ++j) {
-                HCHANNEL channel = BASS_SampleGetChannel(sample, FALSE);
-                BASS_ChannelSetAttributes(channel, 30000 + j * 1000, 50, j * 20 - 40);
-                BASS_ChannelPlay(channel, TRUE);
+// Four threads load, play, decode and free at once while the device mixes on its own thread.
+// Each thread's handles must work for that thread alone: every load succeeds, every live handle
+// is distinct from every other live handle, a decoding stream gives exactly the frames decoded
+// before the threads started, and a freed handle is refused at once. Under ThreadSanitizer
+// (VORELIN_TSAN) the same run checks the library's locking.
+TEST_F(BassLibrary, ConcurrentCallsKeepHandlesApartAndDecodeExactly) {
+    const Bytes wav = Pcm16(2, 22050, Saw(2000, 2));
+    const Bytes mp3 = MonoMp3();
+    ASSERT_FALSE(mp3.empty());
+    const std::vector<float> reference = DecodeAll(wav);
+    ASSERT_FALSE(reference.empty());
+
+    std::mutex liveLock;
+    std::set<DWORD> live;  // every handle some thread holds now
+    std::atomic<int> failures{0};
+    auto fail = [&failures](const char* what, int thread, int round) {
+        if (failures.fetch_add(1) < 5) ADD_FAILURE() << what << " (thread " << thread << ", round " << round << ")";
+    };
+    auto claim = [&](DWORD handle) {
+        std::lock_guard<std::mutex> hold(liveLock);
+        return handle != 0 && live.insert(handle).second;
+    };
+    auto release = [&](DWORD handle) {
+        std::lock_guard<std::mutex> hold(liveLock);
+        live.erase(handle);
+    };
+
+    const int threads = 4;
+    const int rounds = 40;
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t) {
+        workers.emplace_back([&, t] {
+            for (int i = 0; i < rounds; ++i) {
+                HSAMPLE sample = BASS_SampleLoad(TRUE, wav.data(), 0, static_cast<DWORD>(wav.size()), 3,
+                                                 BASS_SAMPLE_OVER_VOL);
+                if (!claim(sample)) fail("sample handle missing or shared", t, i);
+                HSTREAM stream = BASS_StreamCreateFile(TRUE, mp3.data(), 0, static_cast<DWORD>(mp3.size()),
+                                                       BASS_SAMPLE_LOOP);
+                if (!claim(stream)) fail("stream handle missing or shared", t, i);
+                for (int j = 0; j < 3; ++j) {
+                    HCHANNEL channel = BASS_SampleGetChannel(sample, FALSE);
+                    if (channel == 0) fail("no playback of a live sample", t, i);
+                    if (!BASS_ChannelSetAttributes(channel, 30000 + j * 1000, 50, j * 20 - 40) ||
+                        !BASS_ChannelPlay(channel, TRUE))
+                        fail("a playback of a live sample was refused", t, i);
+                }
+                if (!BASS_ChannelPlay(stream, TRUE)) fail("a live stream did not play", t, i);
+
+                HSTREAM decoder = BASS_StreamCreateFile(TRUE, wav.data(), 0, static_cast<DWORD>(wav.size()),
+                                                        BASS_STREAM_DECODE | BASS_SAMPLE_FLOAT);
+                if (!claim(decoder)) fail("decoder handle missing or shared", t, i);
+                std::vector<float> decoded(reference.size() + 64);
+                DWORD got = BASS_ChannelGetData(decoder, decoded.data(), static_cast<DWORD>(decoded.size() * 4));
+                if (got != reference.size() * 4 || std::memcmp(decoded.data(), reference.data(), got) != 0)
+                    fail("decoded frames differ from the reference", t, i);
+
+                if (t == 0 && i % 7 == 0) BASS_Stop();
+                release(sample);
+                release(stream);
+                release(decoder);
+                if (!BASS_SampleFree(sample) || !BASS_StreamFree(stream) || !BASS_StreamFree(decoder))
+                    fail("a live handle could not be freed", t, i);
+                BASS_CHANNELINFO info;
+                if (BASS_SampleGetChannel(sample, FALSE) != 0 || BASS_ChannelGetInfo(stream, &info) ||
+                    BASS_ChannelGetData(decoder, decoded.data(), 4) != 0xFFFFFFFFu)
+                    fail("a freed handle was still accepted", t, i);
             }
-            BASS_ChannelPlay(stream, TRUE);
-            if (i % 10 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            if (i % 7 == 0) BASS_Stop();
-            BASS_SampleFree(sample);
-            BASS_StreamFree(stream);
-        }
-    });
-    worker.join();
+        });
+    }
+    for (std::thread& worker : workers) worker.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_TRUE(live.empty());
 }
 
 }  // namespace
