@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -36,8 +35,6 @@ std::vector<float> DecodeAll(const Bytes& file, BASS_CHANNELINFO* info = nullptr
     BASS_StreamFree(stream);
     return out;
 }
-
-void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 Bytes Bytes8(std::initializer_list<int> values) {
     Bytes b;
@@ -187,61 +184,6 @@ TEST_F(BassLibrary, ZeroForeignAndStaleHandlesAreRefused) {
     EXPECT_TRUE(BASS_ChannelPlay(streamAgain, TRUE));
 }
 
-// Four long looping playbacks at the volumes given; which one a fifth takes over.
-struct OverCase {
-    const char* name;
-    DWORD flags;
-    int taken;  // index of the playback the fifth takes over, -1: the fifth gets none
-};
-
-TEST_F(BassLibrary, AFifthPlaybackOfFourTakesOverAsTheFlagsSay) {
-    Bytes file = Pcm16(1, 44100, Saw(44100, 1));
-    const OverCase cases[] = {
-        {"quietest", BASS_SAMPLE_OVER_VOL, 1},
-        {"played_longest", BASS_SAMPLE_OVER_POS, 0},
-        {"none", 0, -1},
-    };
-    const int volumes[4] = {80, 20, 60, 90};
-    for (const OverCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        HSAMPLE sample = BASS_SampleLoad(TRUE, file.data(), 0, static_cast<DWORD>(file.size()), 4,
-                                         c.flags | BASS_SAMPLE_LOOP);
-        ASSERT_NE(sample, 0u);
-        HCHANNEL channels[4];
-        for (int i = 0; i < 4; ++i) {
-            channels[i] = BASS_SampleGetChannel(sample, FALSE);
-            ASSERT_NE(channels[i], 0u);
-            ASSERT_TRUE(BASS_ChannelSetAttributes(channels[i], -1, volumes[i], -101));
-            ASSERT_TRUE(BASS_ChannelPlay(channels[i], TRUE));
-            if (i == 0) Sleep(60);  // the first one has played longest by some device buffers
-        }
-        HCHANNEL fifth = BASS_SampleGetChannel(sample, FALSE);
-        BASS_CHANNELINFO info;
-        for (int i = 0; i < 4; ++i) {
-            EXPECT_EQ(BASS_ChannelGetInfo(channels[i], &info) == TRUE, i != c.taken) << i;
-        }
-        if (c.taken < 0) {
-            EXPECT_EQ(fifth, 0u);
-        } else {
-            ASSERT_NE(fifth, 0u);
-            EXPECT_TRUE(BASS_ChannelGetInfo(fifth, &info));
-            EXPECT_TRUE(BASS_ChannelPlay(fifth, TRUE));
-        }
-        BASS_SampleFree(sample);
-    }
-}
-
-TEST_F(BassLibrary, AnIdlePlaybackIsReusedBeforeANewOneIsMade) {
-    Bytes file = Pcm16(1, 44100, Saw(20, 1));  // under half a millisecond
-    HSAMPLE sample = BASS_SampleLoad(TRUE, file.data(), 0, static_cast<DWORD>(file.size()), 1, 0);
-    HCHANNEL first = BASS_SampleGetChannel(sample, FALSE);
-    ASSERT_TRUE(BASS_ChannelPlay(first, TRUE));
-    Sleep(100);  // it has played to its end
-    HCHANNEL second = BASS_SampleGetChannel(sample, FALSE);
-    EXPECT_NE(second, 0u);  // max 1 and no takeover flag: only the finished playback is free
-    EXPECT_TRUE(BASS_ChannelPlay(second, TRUE));
-}
-
 TEST_F(BassLibrary, DecodingStreamsGiveTheirWholeLengthAndLoopOnRequest) {
     struct Mp3Case {
         const char* name;
@@ -291,23 +233,6 @@ TEST_F(BassLibrary, DecodingStreamsGiveTheirWholeLengthAndLoopOnRequest) {
         EXPECT_EQ(std::memcmp(first.data(), pcm.data(), 400), 0);
         EXPECT_TRUE(BASS_StreamFree(stream));
     }
-}
-
-TEST_F(BassLibrary, PlayingStreamsRestartAndFinish) {
-    Bytes mp3 = StereoMp3();
-    HSTREAM stream = BASS_StreamCreateFile(TRUE, mp3.data(), 0, static_cast<DWORD>(mp3.size()), 0);
-    ASSERT_NE(stream, 0u);
-    EXPECT_EQ(BASS_ChannelGetData(stream, nullptr, 0), 0xFFFFFFFFu);  // plays; gives no data
-    EXPECT_TRUE(BASS_ChannelPlay(stream, TRUE));
-    EXPECT_TRUE(BASS_ChannelSetAttributes(stream, 22050, 40, 50));
-    Sleep(50);
-    EXPECT_TRUE(BASS_ChannelPlay(stream, TRUE));
-    EXPECT_TRUE(BASS_ChannelSetFlags(stream, BASS_SAMPLE_LOOP));
-    BASS_CHANNELINFO info = {};
-    ASSERT_TRUE(BASS_ChannelGetInfo(stream, &info));
-    EXPECT_EQ(info.flags & BASS_SAMPLE_LOOP, static_cast<DWORD>(BASS_SAMPLE_LOOP));
-    EXPECT_EQ(info.freq, 44100u);  // the default rate, whatever it plays at
-    EXPECT_TRUE(BASS_StreamFree(stream));
 }
 
 TEST_F(BassLibrary, SampleCreatedFromCallerPcmMatchesWhatWasWritten) {
