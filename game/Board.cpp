@@ -15,6 +15,7 @@
 #include "game/GameAssets.h"
 #include "game/GameGlobals.h"
 #include "game/GameProgress.h"
+#include "platform/win32/Windows.h"
 
 const float Board::ComboWindow = 2.6f;
 const float Board::CueDelay = 0.6f;
@@ -22,16 +23,8 @@ const float Board::FlashTime = 0.2f;
 
 namespace {
 
-const int LeftButton = 0x01;
 const int CardsPerRow = 10;
 const int MaxWave = 5;
-
-// A sprite over the whole picture of texture, at the picture's own size.
-Sprite* WholePicture(Texture texture) {
-    float w = static_cast<float>(graphics->TextureWidth(texture, true));
-    float h = static_cast<float>(graphics->TextureHeight(texture, true));
-    return new Sprite(app, texture, 0.0f, 0.0f, w, h);
-}
 
 }  // namespace
 
@@ -56,12 +49,12 @@ Board::Board(int level)
     char name[64];
     std::snprintf(name, sizeof name, "data/image/bg/bg_%d.jpg", level);
     background = graphics->LoadTexture(name, 0, false);
-    backgroundSprite = WholePicture(background);
+    backgroundSprite = new Sprite(WholePicture(background));
 
-    scoreIcon = WholePicture(scoreTexture);
-    livesIcon = WholePicture(comboTexture);
-    frameSprite = WholePicture(frameTexture);
-    mouthSprite = WholePicture(mouseTexture);
+    scoreIcon = new Sprite(WholePicture(scoreTexture));
+    livesIcon = new Sprite(WholePicture(comboTexture));
+    frameSprite = new Sprite(WholePicture(frameTexture));
+    mouthSprite = new Sprite(WholePicture(mouseTexture));
 
     // Sparks add their colour to what lies beneath them.
     sparkSprite = new Sprite(app, particlesTexture, 32.0f, 32.0f, 32.0f, 32.0f);
@@ -139,7 +132,7 @@ void Board::SpawnWave() {
     for (int i = 0; i < n; ++i) {
         float vy = gameRandom->Float(-3.0f, -2.0f);
         float vx = gameRandom->Float(-0.25f, 0.25f);
-        float x = static_cast<float>((640 / (n + 1)) * (i + 1));
+        float x = static_cast<float>((ScreenWidth / (n + 1)) * (i + 1));
         FlowerSlot slot;
         slot.flower = new Flower(*kanaEntries[pool[i]].glyph, x, 545.0f, vx, vy);
         slot.clicked = false;
@@ -230,7 +223,7 @@ int Board::Update() {
     boom->Update(dt);
     for (FlowerSlot& slot : flowers) slot.flower->Update();
 
-    if (gameProgress.lives > 0 && input->KeyPressed(LeftButton)) HandleClick();
+    if (gameProgress.lives > 0 && input->KeyPressed(VK_LBUTTON)) HandleClick();
 
     int result = BoardContinue;
     if (!AnyInPlay()) {
@@ -260,7 +253,8 @@ int Board::Update() {
 }
 
 void Board::Render() {
-    backgroundSprite->DrawStretched(0.0f, 0.0f, 640.0f, 480.0f);
+    backgroundSprite->DrawStretched(0.0f, 0.0f, static_cast<float>(ScreenWidth),
+                                   static_cast<float>(ScreenHeight));
 
     if (scoreFlash > 0.0f) {
         scoreIcon->DrawStretched(5.0f, 5.0f, 40.0f, 40.0f);

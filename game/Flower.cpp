@@ -1,7 +1,6 @@
 #include "game/Flower.h"
 
 #include "engine/app/Random.h"
-#include "engine/graphics/Graphics.h"
 #include "game/GameAssets.h"
 #include "game/GameGlobals.h"
 
@@ -15,13 +14,6 @@ namespace {
 
 const float MinScale = 1.2f;
 const float MaxScale = 1.6f;
-
-Sprite MakeFlowerSprite(int picture) {
-    Texture texture = flowerTextures[picture];
-    float w = static_cast<float>(graphics->TextureWidth(texture, true));
-    float h = static_cast<float>(graphics->TextureHeight(texture, true));
-    return Sprite(app, texture, 0.0f, 0.0f, w, h);
-}
 
 }  // namespace
 
@@ -37,7 +29,7 @@ Flower::Flower(const Sprite& glyph, float x, float y, float vx, float vy)
       state(FlowerFlying),
       rotation(gameRandom->Float(-1.0f, 1.0f)),
       scale(gameRandom->Float(static_cast<float>(1.2 + 0.001), static_cast<float>(1.6 - 0.001))),
-      flowerSprite(MakeFlowerSprite(picture)),
+      flowerSprite(WholePicture(flowerTextures[picture])),
       hitBox() {
     glyphSprite.SetAnchor(glyphSprite.width * 0.5f, glyphSprite.height * 0.5f);
     // Larger flowers lie nearer (smaller z), so they cover smaller ones whatever the draw order.

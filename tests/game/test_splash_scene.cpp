@@ -9,9 +9,6 @@ namespace {
 
 ::testing::Environment* const window = ::testing::AddGlobalTestEnvironment(new GameWindow(false));
 
-const int Esc = 0x1B;
-const int Space = 0x20;
-
 class Splash : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -43,9 +40,9 @@ TEST_F(Splash, DoneInFirstUpdatePastThreeSeconds) {
 TEST_F(Splash, EscEndsAtOnceSpaceDoesNothing) {
     REQUIRE_WINDOW();
     EXPECT_EQ(UpdateWith(0.01f), 0);
-    EXPECT_EQ(UpdateWith(0.01f, Space), 0);
+    EXPECT_EQ(UpdateWith(0.01f, VK_SPACE), 0);
     EXPECT_EQ(UpdateWith(0.01f), 0);
-    EXPECT_EQ(UpdateWith(0.01f, Esc), 1);
+    EXPECT_EQ(UpdateWith(0.01f, VK_ESCAPE), 1);
 }
 
 TEST_F(Splash, BackdropIsOpaqueWhiteAndLogoHasPictureSize) {

@@ -9,9 +9,6 @@ namespace {
 
 ::testing::Environment* const window = ::testing::AddGlobalTestEnvironment(new GameWindow(false));
 
-const int Esc = 0x1B;
-const int Space = 0x20;
-
 class Title : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -54,8 +51,8 @@ TEST_F(Title, EscOrSpaceEndsItOtherKeysDoNot) {
     EXPECT_EQ(UpdateWith(0.01f), 0);
     EXPECT_EQ(UpdateWith(0.01f, 0x41), 0);
     EXPECT_EQ(UpdateWith(0.01f, 0x0D), 0);
-    EXPECT_EQ(UpdateWith(0.01f, Space), 1);
-    EXPECT_EQ(UpdateWith(0.01f, Esc), 1);
+    EXPECT_EQ(UpdateWith(0.01f, VK_SPACE), 1);
+    EXPECT_EQ(UpdateWith(0.01f, VK_ESCAPE), 1);
     // A held key counts only in the frame it went down.
     EXPECT_EQ(UpdateWith(0.01f), 0);
 }
