@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/bass/Bass.h"
-#include "platform/bass/BassState.h"
+#include "platform/bass/BassPrivate.h"
 #include "tests/audio/SoundFiles.h"
 
 using namespace soundfiles;
