@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "game/BestScoreFile.h"
+#include "tests/support/Display.h"
 
 extern char** environ;
 
@@ -122,8 +123,7 @@ class EndToEndPlay : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!OnPath("xdotool")) GTEST_SKIP() << "xdotool is missing";
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display) GTEST_SKIP() << "no DISPLAY";
+        if (!testsupport::HaveDisplay()) GTEST_SKIP() << "no DISPLAY";
         char pattern[] = "/tmp/e2e_play_XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir = pattern;

@@ -23,13 +23,11 @@
 #include "game/GameAssets.h"
 #include "game/GameEntry.h"
 #include "game/GameGlobals.h"
+#include "tests/support/Display.h"
 
 namespace gametest {
 
-inline bool HaveDisplay() {
-    const char* display = std::getenv("DISPLAY");
-    return display && *display;
-}
+using ::testsupport::HaveDisplay;
 
 // Every test using the window starts with this.
 #define REQUIRE_WINDOW()                                             \
