@@ -24,6 +24,8 @@
 #include "game/GameEntry.h"
 #include "game/GameGlobals.h"
 #include "tests/support/Display.h"
+#include "tests/support/GameWorld.h"
+#include "tests/support/TempFolder.h"
 
 namespace gametest {
 
@@ -53,70 +55,21 @@ class GameWindow : public ::testing::Environment {
 public:
     explicit GameWindow(bool loadAssets) : withAssets(loadAssets) {}
 
-    void SetUp() override {
-        if (!HaveDisplay()) return;
-        ASSERT_TRUE(EngineStartup(true, nullptr, nullptr));
-        App* made = new App();
-        made->SetTitle("Vorelin test");
-        made->SetFrameRate(FrameRate);
-        made->width = ScreenWidth;
-        made->height = ScreenHeight;
-        made->runWhileInactive = true;
-        if (!made->Initiate()) {
-            made->Shutdown();
-            delete made;
-            FAIL() << "App::Initiate failed";
-        }
-        app = made;
-        graphics = app->graphics;
-        input = app->input;
-        timer = app->timer;
-        gameRandom = app->random;
-        loader = resourceLoader;
-        screenTarget = graphics->CreateTarget(ScreenWidth, ScreenHeight);
-        screenSprite = new Sprite(app, graphics->TargetTexture(screenTarget), 0.0f, 0.0f,
-                                  static_cast<float>(ScreenWidth),
-                                  static_cast<float>(ScreenHeight));
-        if (withAssets) LoadGameAssets();
-    }
-
-    void TearDown() override {
-        if (!app) return;
-        if (withAssets) FreeGameAssets();
-        CloseGame();
-    }
+    void SetUp() override { testsupport::StartGameWorld(Options()); }
+    void TearDown() override { testsupport::StopGameWorld(Options()); }
 
 private:
+    testsupport::GameWorldOptions Options() const {
+        testsupport::GameWorldOptions options;
+        options.frameRate = true;
+        options.screenTarget = true;
+        options.assets = withAssets;
+        return options;
+    }
     bool withAssets;
 };
 
-// A fresh empty folder under the system's temporary folder, removed with everything in it when
-// the object goes.
-class TempFolder {
-public:
-    TempFolder() {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/vorelin_game_XXXXXX";
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        if (mkdtemp(buffer.data())) path = buffer.data();
-    }
-    ~TempFolder() {
-        if (!path.empty()) std::system(("rm -rf '" + path + "'").c_str());
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    // A file of the folder with the given bytes.
-    void Write(const std::string& name, const std::string& bytes = "x") const {
-        std::FILE* file = std::fopen((path + "/" + name).c_str(), "wb");
-        if (!file) return;
-        std::fwrite(bytes.data(), 1, bytes.size(), file);
-        std::fclose(file);
-    }
-
-    std::string path;
-};
+using ::testsupport::TempFolder;
 
 // Runs the test program's working directory in a folder of its own for as long as it lives,
 // so that files written to the current directory (the best-score file) stay apart from other

@@ -22,6 +22,7 @@
 #include "game/GameEntry.h"
 #include "game/GameGlobals.h"
 #include "tests/support/Display.h"
+#include "tests/support/GameWorld.h"
 #include "tests/support/Pictures.h"
 #include "game/GameProgress.h"
 
@@ -41,25 +42,8 @@ using ::testsupport::HaveDisplay;
 class World : public ::testing::Environment {
 public:
     void SetUp() override {
-        if (!HaveDisplay()) return;
-        ASSERT_TRUE(EngineStartup(true, nullptr, nullptr));
-        app = new App();
-        app->SetTitle("Vorelin test");
-        app->width = ScreenWidth;
-        app->height = ScreenHeight;
-        app->runWhileInactive = true;
-        if (!app->Initiate()) {
-            app->Shutdown();
-            delete app;
-            app = nullptr;
-            FAIL() << "App::Initiate failed";
-        }
-        graphics = app->graphics;
-        input = app->input;
-        timer = app->timer;
-        gameRandom = app->random;
-        loader = resourceLoader;
-        LoadGameAssets();
+        testsupport::StartGameWorld(Options());
+        if (!app) return;
 
         picture = testsupport::Bmp24(PictureSize, PictureSize, [](int, int) { return 0xF0C040u; });
         square = graphics->LoadTexture(picture.data(),
@@ -75,8 +59,13 @@ public:
         if (!app) return;
         for (int i = 0; i < 5; ++i) flowerTextures[i] = saved[i];
         if (graphics) graphics->FreeTexture(square);
-        FreeGameAssets();
-        CloseGame();
+        testsupport::StopGameWorld(Options());
+    }
+
+    static testsupport::GameWorldOptions Options() {
+        testsupport::GameWorldOptions options;
+        options.assets = true;
+        return options;
     }
 
     std::string picture;
