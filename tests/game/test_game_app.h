@@ -50,6 +50,30 @@ inline void ReleaseKey(int32_t key) { input->PostEvent(KeyUp, key, 0, 0, 0, 0); 
 // The end of a frame step: this frame's key bits are dropped.
 inline void EndFrame() { input->ClearFrame(); }
 
+// One scene entered before each test and left after it, on the test window, with a frame
+// step that reports the scene's Update result.
+template <class SceneType>
+class SceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (HaveDisplay() && app) scene.Enter();
+    }
+    void TearDown() override {
+        if (HaveDisplay() && app) scene.Leave();
+    }
+
+    // One frame of the given seconds, with the key pressed in it when key is not 0.
+    int UpdateWith(float seconds, int key = 0) {
+        SetFrameTime(seconds);
+        if (key) PressKey(key);
+        int result = scene.Update();
+        EndFrame();
+        return result;
+    }
+
+    SceneType scene;
+};
+
 // Starts the window once per test program; with loadAssets also the game's assets.
 class GameWindow : public ::testing::Environment {
 public:

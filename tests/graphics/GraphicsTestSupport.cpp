@@ -97,6 +97,18 @@ void GraphicsTest::DrawFrame(const std::vector<Quad>& quads, Color clearColour) 
     graphics->EndScene();
 }
 
+D3DPRESENT_PARAMETERS WindowedParameters(UINT width, UINT height) {
+    D3DPRESENT_PARAMETERS p = {};
+    p.BackBufferWidth = width;
+    p.BackBufferHeight = height;
+    p.BackBufferFormat = D3DFMT_X8R8G8B8;
+    p.SwapEffect = D3DSWAPEFFECT_COPY;
+    p.Windowed = TRUE;
+    p.EnableAutoDepthStencil = TRUE;
+    p.AutoDepthStencilFormat = D3DFMT_D16;
+    return p;
+}
+
 bool Near(uint32_t a, uint32_t b, int tolerance) {
     for (int shift = 0; shift < 32; shift += 8) {
         int ca = (int)((a >> shift) & 255), cb = (int)((b >> shift) & 255);

@@ -47,6 +47,10 @@ protected:
 
 using testsupport::EncodeImage;
 
+// Present parameters of a windowed width x height back buffer in X8R8G8B8 with a 16-bit depth
+// buffer, copied to the window.
+D3DPRESENT_PARAMETERS WindowedParameters(UINT width, UINT height);
+
 // The colour channels of a and b differ by at most tolerance each.
 bool Near(uint32_t a, uint32_t b, int tolerance);
 std::string Hex(uint32_t v);
