@@ -28,8 +28,11 @@ const int MaxWave = 5;
 
 }  // namespace
 
-Board::Board(int level)
-    : level(level),
+Board::Board(int level) : Board(level, GameRules()) {}
+
+Board::Board(int level, const BoardRules& rules)
+    : rules(rules),
+      level(level),
       active(false),
       streak(0),
       scoreFlash(0.0f),
@@ -38,6 +41,14 @@ Board::Board(int level)
       target(0),
       cuePending(false),
       cueTimer(0.0f),
+      heard(false),
+      soundLeft(0.0f),
+      sinceHeard(0.0f),
+      missed(false),
+      answered(0),
+      cueChannel(0),
+      cuePlays(0),
+      waves(0),
       background(nullptr),
       backgroundSprite(nullptr),
       scoreIcon(nullptr),
@@ -69,12 +80,19 @@ Board::Board(int level)
     frameSprite->SetVertexDepth(0.0f);
     mouthSprite->SetVertexDepth(0.0f);
 
-    // Level L plays the first L chart rows in both glyph sets.
-    int cards = CardsPerRow * level;
-    if (cards < 0) cards = 0;
-    if (cards > KanaCards) cards = KanaCards;
-    pool.reserve(cards);
-    for (int i = 0; i < cards; ++i) pool.push_back(i);
+    if (!rules.cards.empty()) {
+        pool.reserve(rules.cards.size());
+        for (int card : rules.cards) {
+            if (card >= 0 && card < KanaCards) pool.push_back(card);
+        }
+    } else {
+        // Level L plays the first L chart rows in both glyph sets.
+        int cards = CardsPerRow * level;
+        if (cards < 0) cards = 0;
+        if (cards > KanaCards) cards = KanaCards;
+        pool.reserve(cards);
+        for (int i = 0; i < cards; ++i) pool.push_back(i);
+    }
     flowers.reserve(MaxWave);
 }
 
@@ -129,20 +147,76 @@ void Board::SpawnWave() {
 
     int n = gameRandom->Int(3, 5);
     if (n > static_cast<int>(pool.size())) n = static_cast<int>(pool.size());
+    // A card to be asked again flies in this wave, at a random place of it.
+    if (!askAgain.empty() && n > 0) {
+        for (int p = 0; p < static_cast<int>(pool.size()); ++p) {
+            if (pool[p] != askAgain.front()) continue;
+            if (p >= n) {
+                int k = gameRandom->Int(0, n - 1);
+                pool[p] = pool[k];
+                pool[k] = askAgain.front();
+            }
+            break;
+        }
+    }
     for (int i = 0; i < n; ++i) {
         float vy = gameRandom->Float(-3.0f, -2.0f);
         float vx = gameRandom->Float(-0.25f, 0.25f);
         float x = static_cast<float>((ScreenWidth / (n + 1)) * (i + 1));
         FlowerSlot slot;
         slot.flower = new Flower(*kanaEntries[pool[i]].glyph, x, 545.0f, vx, vy);
+        slot.flower->upright = rules.uprightGlyphs;
         slot.clicked = false;
         flowers.push_back(slot);
     }
+    waves += 1;
     Audio::PlayEffect(ejectSound);
 }
 
 void Board::PickTarget() {
     int n = static_cast<int>(flowers.size());
+    if (rules.askFallenAgain) {
+        // Only a flower still flying can be answered. A card waiting to be asked again comes
+        // first; without any flower to ask, there is no target until the next wave.
+        heard = false;
+        soundLeft = 0.0f;
+        sinceHeard = 0.0f;
+        missed = false;
+        cuePending = false;
+        for (FlowerSlot& slot : flowers) slot.flower->marked = false;
+        int candidate = -1;
+        bool any = false;
+        for (int i = 0; i < n; ++i) {
+            if (!flowers[i].clicked && flowers[i].flower->state == FlowerFlying) any = true;
+        }
+        // The card waiting longest that flies in this wave comes first.
+        for (size_t a = 0; a < askAgain.size() && candidate < 0; ++a) {
+            for (int i = 0; i < n && candidate < 0; ++i) {
+                if (flowers[i].clicked || flowers[i].flower->state != FlowerFlying) continue;
+                if (pool[i] == askAgain[a]) candidate = i;
+            }
+        }
+        if (!any) {
+            target = -1;
+            return;
+        }
+        if (candidate < 0) {
+            do {
+                candidate = gameRandom->Int(0, n - 1);
+            } while (flowers[candidate].clicked ||
+                     flowers[candidate].flower->state != FlowerFlying);
+        }
+        for (size_t a = 0; a < askAgain.size(); ++a) {
+            if (askAgain[a] == pool[candidate]) {
+                askAgain.erase(askAgain.begin() + static_cast<int>(a));
+                break;
+            }
+        }
+        target = candidate;
+        cuePending = true;
+        cueTimer = 0.0f;
+        return;
+    }
     if (n == 0 || !AnyUnclicked()) return;
     int j;
     do {
@@ -154,6 +228,8 @@ void Board::PickTarget() {
 }
 
 void Board::HandleClick() {
+    // Not judged: nothing is caught and nothing is counted.
+    if (!ClicksJudged()) return;
     int mx = input->mouseX;
     int my = input->mouseY;
     int hit = -1;
@@ -166,6 +242,7 @@ void Board::HandleClick() {
 
     if (hit < 0) {
         Audio::PlayEffect(nopSound);
+        if (!rules.livesAndScore) return;
         gameProgress.lives -= 1;
         livesFlash = FlashTime;
         EndCombo();
@@ -179,10 +256,28 @@ void Board::HandleClick() {
         Audio::PlayEffect(rightSound);
         boom->StartAt(static_cast<float>(static_cast<int>(flower->x)),
                       static_cast<float>(static_cast<int>(flower->y)));
-        comboTimer = ComboWindow;
-        streak += 1;
-        gameProgress.score += streak;
+        if (rules.livesAndScore) {
+            comboTimer = ComboWindow;
+            streak += 1;
+            gameProgress.score += streak;
+        } else {
+            JudgeAnswer(pool[hit], true);
+        }
         scoreFlash = FlashTime;
+    } else if (rules.keepTargetOnMiss) {
+        // The target stays and is shown: its flower marked, its sound again, its romaji. The
+        // card clicked by mistake flies away but is asked again later in the round.
+        Audio::PlayEffect(wrongSound);
+        JudgeAnswer(pool[hit], false);
+        missed = true;
+        flowers[target].flower->marked = true;
+        flowers[hit].clicked = true;
+        int card = pool[hit];
+        bool queued = false;
+        for (int again : askAgain) queued = queued || again == card;
+        if (!queued) askAgain.push_back(card);
+        PlayCue();
+        return;
     } else {
         Audio::PlayEffect(wrongSound);
         gameProgress.lives -= 1;
@@ -197,7 +292,7 @@ void Board::ClearWave() {
     int removed = 0;
     for (size_t i = 0; i < flowers.size(); ++i) {
         delete flowers[i].flower;
-        if (flowers[i].clicked) {
+        if (flowers[i].clicked && !rules.keepCards) {
             pool.erase(pool.begin() + (static_cast<int>(i) - removed));
             ++removed;
         }
@@ -206,6 +301,43 @@ void Board::ClearWave() {
     // The cue belonged to a flower of this wave: after the last wave of a level it would name a
     // card that is no longer in the pool.
     cuePending = false;
+}
+
+void Board::PlayCue() {
+    if (target < 0 || target >= static_cast<int>(flowers.size())) return;
+    cuePending = false;
+    cueChannel = Audio::PlayEffect(kanaEntries[pool[target]].sound);
+    soundLeft = Audio::ChannelSeconds(cueChannel);
+    cuePlays += 1;
+}
+
+bool Board::TargetFlying() const {
+    return target >= 0 && target < static_cast<int>(flowers.size()) && !flowers[target].clicked &&
+           flowers[target].flower->state == FlowerFlying;
+}
+
+bool Board::ClicksJudged() const {
+    if (!rules.hearFirst) return true;
+    return TargetFlying() && heard;
+}
+
+const char* Board::ShownRomaji() const {
+    if (!AnyInPlay()) return "";
+    if (!rules.hearFirst) return kanaEntries[pool[target]].romaji;
+    if (!TargetFlying() || !heard) return "";
+    if (rules.romajiStyle == RomajiHidden && !missed) return "";
+    return RomajiText(pool[target], rules.romajiStyle);
+}
+
+void Board::JudgeAnswer(int clickedCard, bool right) {
+    PracticeAnswer answer;
+    answer.heardCard = pool[target];
+    answer.clickedCard = clickedCard;
+    answer.right = right;
+    answer.firstTry = !missed;
+    answer.secondsAfterSound = sinceHeard;
+    if (right) answered += 1;
+    if (rules.onAnswer) rules.onAnswer(answer);
 }
 
 int Board::Update() {
@@ -223,9 +355,37 @@ int Board::Update() {
     boom->Update(dt);
     for (FlowerSlot& slot : flowers) slot.flower->Update();
 
+    if (rules.askFallenAgain && target >= 0 && !TargetFlying() && !flowers[target].clicked) {
+        // The target fell away unanswered: it is asked again later, another flower now.
+        int card = pool[target];
+        bool queued = false;
+        for (int again : askAgain) queued = queued || again == card;
+        if (!queued) askAgain.push_back(card);
+        PickTarget();
+    }
+
+    if (rules.hearFirst) {
+        if (soundLeft > 0.0f) {
+            soundLeft -= dt;
+            if (soundLeft <= 0.0f) soundLeft = 0.0f;
+        }
+        if (heard) sinceHeard += dt;
+        if (!heard && !cuePending && soundLeft <= 0.0f && TargetFlying()) {
+            heard = true;
+        }
+    }
+    if (rules.replayCue && TargetFlying() &&
+        (input->KeyPressed(VK_RBUTTON) || input->KeyPressed('R'))) {
+        PlayCue();
+    }
+
     if (gameProgress.lives > 0 && input->KeyPressed(VK_LBUTTON)) HandleClick();
 
     int result = BoardContinue;
+    if (rules.answerLimit > 0 && answered >= rules.answerLimit) {
+        // The round is over: no further wave, the last burst dies out first.
+        return boom->LiveCount() <= 0 ? BoardCleared : BoardContinue;
+    }
     if (!AnyInPlay()) {
         if (AnyUnclicked()) EndCombo();
         ClearWave();
@@ -245,7 +405,11 @@ int Board::Update() {
         cueTimer += dt;
         if (cueTimer >= CueDelay) {
             cuePending = false;
-            Audio::PlayEffect(kanaEntries[pool[target]].sound);
+            if (rules.hearFirst) {
+                PlayCue();
+            } else {
+                Audio::PlayEffect(kanaEntries[pool[target]].sound);
+            }
         }
     }
 
@@ -261,15 +425,22 @@ void Board::Render() {
     } else {
         scoreIcon->DrawStretched(10.0f, 10.0f, 35.0f, 35.0f);
     }
-    usrFont->PrintFormatted(45.0f, 6.0f, AlignLeft, "%d", gameProgress.score);
-    bestFont->PrintFormatted(10.0f, 36.0f, AlignLeft, "BEST: %d", gameProgress.bestScore);
+    if (rules.livesAndScore) {
+        usrFont->PrintFormatted(45.0f, 6.0f, AlignLeft, "%d", gameProgress.score);
+        bestFont->PrintFormatted(10.0f, 36.0f, AlignLeft, "BEST: %d", gameProgress.bestScore);
 
-    if (livesFlash > 0.0f) {
-        livesIcon->DrawStretched(570.0f, 5.0f, 605.0f, 40.0f);
+        if (livesFlash > 0.0f) {
+            livesIcon->DrawStretched(570.0f, 5.0f, 605.0f, 40.0f);
+        } else {
+            livesIcon->DrawStretched(575.0f, 10.0f, 600.0f, 35.0f);
+        }
+        usrFont->PrintFormatted(610.0f, 6.0f, AlignLeft, "%d", gameProgress.lives);
     } else {
-        livesIcon->DrawStretched(575.0f, 10.0f, 600.0f, 35.0f);
+        // Practice: the targets answered of the round, and how to hear the target again.
+        usrFont->PrintFormatted(45.0f, 6.0f, AlignLeft, "%d / %d", answered, rules.answerLimit);
+        bestFont->PrintFormatted(10.0f, 36.0f, AlignLeft, "R or right click: hear again");
+        bestFont->PrintFormatted(520.0f, 10.0f, AlignLeft, "ESC: results");
     }
-    usrFont->PrintFormatted(610.0f, 6.0f, AlignLeft, "%d", gameProgress.lives);
 
     frameSprite->Draw(-10.0f, 410.0f);
     int t = static_cast<int>(gameProgress.playTime);
@@ -277,12 +448,12 @@ void Board::Render() {
 
     if (streak >= 2) comboFont->PrintFormatted(530.0f, 170.0f, AlignLeft, "x %d", streak);
 
-    if (AnyInPlay()) {
+    if (rules.hearFirst ? (TargetFlying() && heard) : AnyInPlay()) {
         int card = pool[target];
         float column = static_cast<float>(card % CardsPerRow / 2);
         mouthSprite->SetSourceRect(40.0f * column, 0.0f, 40.0f, 40.0f, true);
         mouthSprite->Draw(30.0f, 419.0f);
-        brushFont->PrintFormatted(80.0f, 412.0f, AlignLeft, "%s", kanaEntries[card].romaji);
+        brushFont->PrintFormatted(80.0f, 412.0f, AlignLeft, "%s", ShownRomaji());
     }
 
     for (FlowerSlot& slot : flowers) slot.flower->Render();

@@ -7,7 +7,9 @@
 
 #include <vector>
 
+#include "engine/audio/Audio.h"
 #include "engine/graphics/GraphicsTypes.h"
+#include "game/BoardRules.h"
 
 class Flower;
 class ParticleSystem;
@@ -27,8 +29,10 @@ struct FlowerSlot {
 class Board {
 public:
     // Loads the level's background and makes the display sprites and the spark burst. The pool
-    // holds the cards 0 .. 10 * level - 1 in order.
+    // holds the cards 0 .. 10 * level - 1 in order. Plays by the game's rules.
     explicit Board(int level);
+    // The same board under another rule set; its cards, when it names any, make the pool.
+    Board(int level, const BoardRules& rules);
     // Clears the wave and frees everything the board made.
     ~Board();
     Board(const Board&) = delete;
@@ -57,13 +61,26 @@ public:
     void HandleClick();
     // Folds the running combo into maxCombo and resets it.
     void EndCombo();
-    // Destroys the wave's flowers; the cards of clicked ones leave the pool.
+    // Destroys the wave's flowers; the cards of clicked ones leave the pool (unless the rules
+    // keep the cards).
     void ClearWave();
+
+    // Practice rules. Plays the target's sound now and counts down to its end.
+    void PlayCue();
+    // A target is set and its flower is flying, unclicked.
+    bool TargetFlying() const;
+    // Clicks are judged: under hearFirst only once the target's sound has ended.
+    bool ClicksJudged() const;
+    // The romaji text drawn beside the mouth picture; "" when none is shown.
+    const char* ShownRomaji() const;
+    // The one place where a practice click is judged: counts it and tells rules.onAnswer.
+    void JudgeAnswer(int clickedCard, bool right);
 
     static const float ComboWindow;  // seconds after a right click for the next one
     static const float CueDelay;     // seconds between picking a target and its sound
     static const float FlashTime;    // seconds an icon stays enlarged
 
+    BoardRules rules;
     int level;
     bool active;
     std::vector<int> pool;
@@ -75,6 +92,19 @@ public:
     int target;
     bool cuePending;
     float cueTimer;
+    // Practice state: the target's sound has finished at least once (heard), the seconds left of
+    // the sound playing now, the seconds since the target was first heard, whether the target
+    // was missed, the targets answered right, the last playback of the target's sound and how
+    // many times it was played, and the cards to ask again (front first).
+    bool heard;
+    float soundLeft;
+    float sinceHeard;
+    bool missed;
+    int answered;
+    Channel cueChannel;
+    int cuePlays;
+    std::vector<int> askAgain;
+    int waves;  // waves thrown since construction
     Texture background;
     Sprite* backgroundSprite;
     Sprite* scoreIcon;

@@ -1,5 +1,7 @@
 #include "game/Flower.h"
 
+#include <cmath>
+
 #include "engine/app/Random.h"
 #include "game/GameAssets.h"
 #include "game/GameGlobals.h"
@@ -9,6 +11,8 @@ const float Flower::BottomLine = 545.0f;
 const float Flower::Spin = 0.3925f;
 const int Flower::Fade = 8;
 const Color Flower::Tints[5] = {0xFF62E200, 0xFFB40097, 0xFF35D2AB, 0xFF00BB3F, 0xFF2219B2};
+const Color Flower::MarkColor = 0xFFFFD040;
+const float Flower::MarkedGlyphScale = 1.35f;
 
 namespace {
 
@@ -30,7 +34,10 @@ Flower::Flower(const Sprite& glyph, float x, float y, float vx, float vy)
       rotation(gameRandom->Float(-1.0f, 1.0f)),
       scale(gameRandom->Float(static_cast<float>(1.2 + 0.001), static_cast<float>(1.6 - 0.001))),
       flowerSprite(WholePicture(flowerTextures[picture])),
-      hitBox() {
+      hitBox(),
+      upright(false),
+      marked(false),
+      markFrames(0) {
     glyphSprite.SetAnchor(glyphSprite.width * 0.5f, glyphSprite.height * 0.5f);
     // Larger flowers lie nearer (smaller z), so they cover smaller ones whatever the draw order.
     float z = 1.0f - (scale - MinScale) / (MaxScale - MinScale);
@@ -49,6 +56,7 @@ Flower::Flower(const Sprite& glyph, float x, float y, float vx, float vy)
 }
 
 void Flower::Update() {
+    if (marked) markFrames += 1;
     if (state == FlowerFlying) {
         vy += Pull;
         x += vx;
@@ -72,8 +80,26 @@ void Flower::Update() {
 
 void Flower::Render() {
     if (state == FlowerGone) return;
+    float glyphScale = scale;
+    if (marked) {
+        // A glow behind the flower: its own picture, added in gold, larger and pulsing, a little
+        // farther than the flower so that the flower itself shows on top of it.
+        Color color = flowerSprite.GetVertexColor(0);
+        float z = flowerSprite.quad.v[0].z;
+        uint32_t blend = flowerSprite.quad.blend;
+        float pulse = 1.0f + 0.08f * std::sin(0.12f * static_cast<float>(markFrames));
+        flowerSprite.SetBlend(0);
+        flowerSprite.SetVertexColor(MarkColor);
+        flowerSprite.SetVertexDepth(z + 0.002f < 0.998f ? z + 0.002f : 0.998f);
+        flowerSprite.DrawTransformed(x, y, rotation, scale * 0.5f * 1.5f * pulse, 0.0f);
+        flowerSprite.DrawTransformed(x, y, -rotation, scale * 0.5f * 1.3f * pulse, 0.0f);
+        flowerSprite.SetBlend(blend);
+        flowerSprite.SetVertexColor(color);
+        flowerSprite.SetVertexDepth(z);
+        glyphScale = scale * MarkedGlyphScale;
+    }
     flowerSprite.DrawTransformed(x, y, rotation, scale * 0.5f, 0.0f);
-    glyphSprite.DrawTransformed(x, y, rotation, scale, 0.0f);
+    glyphSprite.DrawTransformed(x, y, GlyphAngle(), glyphScale, 0.0f);
 }
 
 bool Flower::HitTest(int mx, int my) {

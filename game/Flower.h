@@ -29,12 +29,16 @@ public:
     bool HitTest(int mx, int my);
 
     bool InPlay() const { return state != FlowerGone; }
+    // The angle the glyph is drawn at: 0 for an upright flower, else the flower's rotation.
+    float GlyphAngle() const { return upright ? 0.0f : rotation; }
 
     static const float Pull;        // added to vy every frame
     static const float BottomLine;  // y at which a flying flower is gone
     static const float Spin;        // radians per frame of a caught flower
     static const int Fade;          // glyph alpha lost per frame of a caught flower
     static const Color Tints[5];    // glyph colour of each flower picture
+    static const Color MarkColor;   // the glow around a marked flower
+    static const float MarkedGlyphScale;  // a marked flower's glyph is drawn this much larger
 
     int picture;  // 0..4: flower picture and glyph tint
     Sprite glyphSprite;
@@ -47,4 +51,9 @@ public:
     float scale;     // of the glyph; the flower picture is drawn at half of it
     Sprite flowerSprite;
     Rect hitBox;
+    // Set by the board after construction; both start false. An upright flower keeps its glyph
+    // level while the picture turns; a marked one glows and shows its glyph enlarged.
+    bool upright;
+    bool marked;
+    int markFrames;  // frames since the flower was marked, for the glow's pulse
 };

@@ -26,8 +26,11 @@ const float BannerHold = 0.8f;
 
 }  // namespace
 
-PlayScene::PlayScene(int level)
-    : level(level),
+PlayScene::PlayScene(int level) : PlayScene(level, GameRules()) {}
+
+PlayScene::PlayScene(int level, const BoardRules& rules)
+    : rules(rules),
+      level(level),
       phase(ReadyStart),
       paused(false),
       hold(0.0f),
@@ -41,7 +44,7 @@ void PlayScene::Enter() {
     paused = false;
     hold = 0.0f;
     bannerSize = 0;
-    board = new Board(level);
+    board = new Board(level, rules);
     pauseSprite = new Sprite(WholePicture(pauseTexture));
     pauseSprite->SetVertexDepth(0.0f);
     readySprite = new Sprite(WholePicture(readyTexture));
@@ -58,7 +61,12 @@ void PlayScene::Leave() {
 }
 
 int PlayScene::Update() {
-    if (input->KeyPressed(VK_SPACE) || input->KeyPressed(VK_ESCAPE)) paused = !paused;
+    if (rules.escLeaves) {
+        if (input->KeyPressed(VK_ESCAPE)) return PlayRoundLeft;
+        if (input->KeyPressed(VK_SPACE)) paused = !paused;
+    } else if (input->KeyPressed(VK_SPACE) || input->KeyPressed(VK_ESCAPE)) {
+        paused = !paused;
+    }
     if (paused) return 0;
 
     switch (phase) {

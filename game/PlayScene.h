@@ -3,6 +3,7 @@
 // everything, the play time included.
 #pragma once
 
+#include "game/BoardRules.h"
 #include "game/Scene.h"
 
 class Board;
@@ -21,15 +22,20 @@ class PlayScene : public Scene {
 public:
     // The level (1..10) whose cards the board plays; nothing is created before Enter.
     explicit PlayScene(int level);
+    // A scene whose board plays by other rules (a practice round); the level picks the
+    // background when the rules name their own cards.
+    PlayScene(int level, const BoardRules& rules);
 
     // Creates the board of the level and the pause and banner sprites.
     void Enter() override;
     // Destroys what Enter created.
     void Leave() override;
-    // 0 stay, or a PlayResult: the board's result, once the banner has gone.
+    // 0 stay, or a PlayResult: the board's result, once the banner has gone; under rules with
+    // escLeaves, PlayRoundLeft when Esc was pressed.
     int Update() override;
     void Render() override;
 
+    BoardRules rules;
     int level;
     int phase;       // a ReadyPhase
     bool paused;

@@ -6,6 +6,10 @@
 #include "game/GameOverScene.h"
 #include "game/GameProgress.h"
 #include "game/PlayScene.h"
+#include "game/PracticeResultsScene.h"
+#include "game/PracticeSettings.h"
+#include "game/PracticeSetupScene.h"
+#include "game/PracticeStats.h"
 #include "game/Scene.h"
 #include "game/SplashScene.h"
 #include "game/TitleScene.h"
@@ -29,9 +33,32 @@ Scene* CreateGameScene(int kind) {
         return new PlayScene(gameProgress.level);
     case SceneGameOver:
         return new GameOverScene();
+    case ScenePracticeSetup:
+        return new PracticeSetupScene();
+    case ScenePracticeRound: {
+        // The background of the level that would first play the highest chosen row.
+        int level = 1;
+        for (int row = 0; row < LastLevel; ++row) {
+            if (practiceSettings.rows & (1u << row)) level = row + 1;
+        }
+        return new PlayScene(level, PracticeRules(PracticeCards(practiceSettings),
+                                                  practiceSettings.romajiStyle));
+    }
+    case ScenePracticeResults:
+        return new PracticeResultsScene();
     default:
         return nullptr;
     }
+}
+
+void StartPracticeRound() {
+    ResetPracticeStats();
+    // A practice round scores nothing: the best-score save at exit finds nothing to save.
+    gameProgress.lives = 5;
+    gameProgress.score = 0;
+    gameProgress.bestScore = ReadBestScore();
+    gameProgress.maxCombo = 0;
+    gameProgress.playTime = 0.0f;
 }
 
 SceneDirector::SceneDirector()
@@ -71,7 +98,9 @@ void SceneDirector::Update() {
         if (result != 0) RequestScene(SceneTitle, TransitionFade, 0.6f);
         break;
     case SceneTitle:
-        if (result != 0) {
+        if (result == TitlePractice) {
+            RequestScene(ScenePracticeSetup, TransitionFade, 0.6f);
+        } else if (result != 0) {
             ResetGameProgress();
             RequestScene(ScenePlay, TransitionFade, 0.6f);
         }
@@ -92,6 +121,27 @@ void SceneDirector::Update() {
         if (result != 0) {
             if (gameProgress.score > gameProgress.bestScore) WriteBestScore(gameProgress.score);
             RequestScene(SceneTitle, TransitionFade, 1.0f);
+        }
+        break;
+    case ScenePracticeSetup:
+        if (result == PracticeStart) {
+            StartPracticeRound();
+            RequestScene(ScenePracticeRound, TransitionFade, 0.6f);
+        } else if (result == PracticeBack) {
+            RequestScene(SceneTitle, TransitionFade, 0.6f);
+        }
+        break;
+    case ScenePracticeRound:
+        if (result == PlayLevelCleared || result == PlayRoundLeft) {
+            RequestScene(ScenePracticeResults, TransitionDoor, 0.6f);
+        }
+        break;
+    case ScenePracticeResults:
+        if (result == PracticeStart) {
+            StartPracticeRound();
+            RequestScene(ScenePracticeRound, TransitionFade, 0.6f);
+        } else if (result == PracticeBack) {
+            RequestScene(ScenePracticeSetup, TransitionFade, 0.6f);
         }
         break;
     default:

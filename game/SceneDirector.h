@@ -14,12 +14,29 @@ enum SceneKind : int {
     SceneTitle = 2,
     ScenePlay = 3,
     SceneGameOver = 4,
+    // Practice: the set-up with the kana chart, a round, and the round's results.
+    ScenePracticeSetup = 5,
+    ScenePracticeRound = 6,
+    ScenePracticeResults = 7,
+};
+
+// Result codes of the title: any other value but 0 starts a game.
+enum TitleResult : int {
+    TitleStartGame = 1,
+    TitlePractice = 2,
+};
+
+// Result codes of the practice set-up and of the results screen.
+enum PracticeChoice : int {
+    PracticeStart = 1,  // a round with the chosen rows
+    PracticeBack = 2,   // set-up: back to the title; results: back to the set-up
 };
 
 // Result codes of the play scene.
 enum PlayResult : int {
     PlayOutOfLives = 1,
-    PlayLevelCleared = 2,
+    PlayLevelCleared = 2,  // for a practice round: the round's targets are answered
+    PlayRoundLeft = 3,     // a practice round left with Esc
 };
 
 const int LastLevel = 10;
@@ -52,7 +69,11 @@ public:
     SceneFactory factory;
 };
 
-// The game's factory: splash, title, play (at gameProgress.level) and game over.
+// Prepares the shared values for a practice round: the round's counts zeroed, no score.
+void StartPracticeRound();
+
+// The game's factory: splash, title, play (at gameProgress.level), game over, and the practice
+// set-up, round (over practiceSettings) and results.
 Scene* CreateGameScene(int kind);
 
 extern SceneDirector director;

@@ -7,6 +7,7 @@
 #include "engine/toolkit/Sprite.h"
 #include "game/GameAssets.h"
 #include "game/GameGlobals.h"
+#include "game/SceneDirector.h"
 #include "platform/win32/Windows.h"
 
 const float TitleScene::BlinkSeconds = 0.6f;
@@ -28,8 +29,9 @@ void Delete(T*& object) {
 
 TitleScene::TitleScene()
     : blinkTime(0.0f), pressVisible(false), backgroundTexture(nullptr), titleTexture(nullptr),
-      girlTexture(nullptr), pressTexture(nullptr), butterflyTexture(nullptr), music(0),
-      background(nullptr), title(nullptr), girl(nullptr), press(nullptr), butterfly(nullptr) {}
+      girlTexture(nullptr), pressTexture(nullptr), butterflyTexture(nullptr),
+      practiceTexture(nullptr), music(0), background(nullptr), title(nullptr), girl(nullptr),
+      press(nullptr), practice(nullptr), butterfly(nullptr) {}
 
 void TitleScene::Enter() {
     blinkTime = 0.0f;
@@ -40,11 +42,13 @@ void TitleScene::Enter() {
     pressTexture = graphics->LoadTexture("data/image/press.png", 0, false);
     butterflyTexture = graphics->LoadTexture("data/image/butterfly.png", 0, false);
     music = Audio::LoadStream("data/sound/title.mp3", 0);
+    practiceTexture = graphics->LoadTexture("data/image/practice.png", 0, false);
 
     background = new Sprite(WholePicture(backgroundTexture));
     title = new Sprite(WholePicture(titleTexture));
     girl = new Sprite(WholePicture(girlTexture));
     press = new Sprite(WholePicture(pressTexture));
+    practice = new Sprite(WholePicture(practiceTexture));
     // 36 frames of 200 x 133 at 9 frames per second: one flight every 4 seconds.
     butterfly = new Animation(app, butterflyTexture, 36, 9.0f, 0.0f, 0.0f, 200.0f, 133.0f);
     butterfly->Play();
@@ -57,12 +61,14 @@ void TitleScene::Leave() {
     Delete(title);
     Delete(girl);
     Delete(press);
+    Delete(practice);
     Delete(butterfly);
     FreeTexture(backgroundTexture);
     FreeTexture(titleTexture);
     FreeTexture(girlTexture);
     FreeTexture(pressTexture);
     FreeTexture(butterflyTexture);
+    FreeTexture(practiceTexture);
     Audio::FreeStream(music);
     music = 0;
 }
@@ -75,7 +81,8 @@ int TitleScene::Update() {
         blinkTime = 0.0f;
         pressVisible = !pressVisible;
     }
-    return (input->KeyPressed(VK_ESCAPE) || input->KeyPressed(VK_SPACE)) ? 1 : 0;
+    if (input->KeyPressed(VK_ESCAPE) || input->KeyPressed(VK_SPACE)) return TitleStartGame;
+    return input->KeyPressed('P') ? TitlePractice : 0;
 }
 
 void TitleScene::Render() {
@@ -85,4 +92,6 @@ void TitleScene::Render() {
     title->Draw(360.0f, 36.0f);
     girl->Draw(29.0f, 67.0f);
     if (pressVisible) press->Draw(410.0f, 420.0f);
+    // The practice prompt stays, right above the blinking one.
+    practice->Draw(410.0f, 366.0f);
 }

@@ -1,5 +1,6 @@
 // The screen between games: background, title, girl, a flying butterfly and a "press" picture
-// that blinks every BlinkSeconds, over looping music. Esc or Space ends it.
+// that blinks every BlinkSeconds, over looping music, with the practice prompt beside it. Esc
+// or Space ends it for a game, P for the practice set-up.
 #pragma once
 
 #include "engine/audio/Audio.h"
@@ -17,7 +18,7 @@ public:
     void Enter() override;
     // Deletes sprites and animation, frees the pictures and the music (which stops it).
     void Leave() override;
-    // 1 when Esc or Space was pressed this frame, else 0.
+    // 1 when Esc or Space was pressed this frame, else 2 when P was, else 0.
     int Update() override;
     void Render() override;
 
@@ -30,10 +31,12 @@ public:
     Texture girlTexture;
     Texture pressTexture;
     Texture butterflyTexture;
+    Texture practiceTexture;
     Stream music;
     Sprite* background;
     Sprite* title;
     Sprite* girl;
     Sprite* press;
+    Sprite* practice;
     Animation* butterfly;
 };

@@ -239,6 +239,20 @@ Stream PlayStream(Stream stream, bool loop, int32_t volume) {
     return stream;
 }
 
+float ChannelSeconds(Channel channel) {
+    if (library == nullptr || channel == 0) return 0.0f;
+    BASS_CHANNELINFO info = {};
+    if (!bass.channelGetInfo(channel, &info) || info.freq == 0 || info.chans == 0) return 0.0f;
+    QWORD bytes = bass.channelGetLength(channel);
+    if (bytes == ~static_cast<QWORD>(0)) return 0.0f;
+    // Lengths count bytes of the data as the caller sees it: 8-bit, float or 16-bit samples.
+    uint32_t sampleBytes = 2;
+    if (info.flags & BASS_SAMPLE_8BITS) sampleBytes = 1;
+    if (info.flags & BASS_SAMPLE_FLOAT) sampleBytes = 4;
+    double frames = static_cast<double>(bytes) / (static_cast<double>(sampleBytes) * info.chans);
+    return static_cast<float>(frames / info.freq);
+}
+
 void SetEffectVolume(int32_t volume) {
     if (library == nullptr) return;
     effectVolume = volume;

@@ -33,6 +33,11 @@ void FreeStream(Stream stream);
 // Always restarts from the beginning.
 Stream PlayStream(Stream stream, bool loop, int32_t volume);
 
+// The playing time of the whole sound of a channel (an effect's playback or a stream), in
+// seconds at its default rate; 0 for a stale or unknown channel and while the library is not
+// loaded. Asks the library only: nothing starts, stops or changes.
+float ChannelSeconds(Channel channel);
+
 void SetEffectVolume(int32_t volume);
 void SetMusicVolume(int32_t volume);
 void SetStreamVolume(int32_t volume);

@@ -1,7 +1,7 @@
 // The game with a window onto its play for the end-to-end test: the real entry, assets, director
 // and scenes, but every scene is wrapped so that after each drawn frame the state the scripted
-// player needs (scene, progress, the board's target and flowers) is written to a small text
-// file. The file named by VORELIN_PROBE_FILE (default "probe.txt" in the current directory) is
+// player needs (scene, progress, the board's target and flowers, the practice set-up and
+// results) is written to a small text file. The file named by VORELIN_PROBE_FILE (default "probe.txt" in the current directory) is
 // replaced whole each frame, so a reader never sees half of it.
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +16,8 @@
 #include "game/GameGlobals.h"
 #include "game/GameProgress.h"
 #include "game/PlayScene.h"
+#include "game/PracticeSettings.h"
+#include "game/PracticeStats.h"
 #include "game/Scene.h"
 #include "game/SceneDirector.h"
 #include "platform/win32/Windows.h"
@@ -54,7 +56,16 @@ private:
                      gameProgress.bestScore, gameProgress.maxCombo, gameProgress.playTime);
         const DoorTransition* door = dynamic_cast<const DoorTransition*>(director.transition);
         if (door) std::fprintf(out, "door phase %d position %d\n", door->phase, door->position);
-        if (kind == ScenePlay) {
+        if (kind == ScenePracticeSetup) {
+            std::fprintf(out, "setup rows %u script %d style %d\n", practiceSettings.rows,
+                         practiceSettings.script, practiceSettings.romajiStyle);
+        }
+        if (kind == ScenePracticeResults) {
+            std::fprintf(out, "results answered %d first %d mistakes %zu\n",
+                         practiceStats.answered, practiceStats.firstTry,
+                         practiceStats.mistakes.size());
+        }
+        if (kind == ScenePlay || kind == ScenePracticeRound) {
             const PlayScene* play = static_cast<const PlayScene*>(inner);
             const Board* board = play->board;
             std::fprintf(out, "play level %d phase %d paused %d\n", play->level, play->phase,
@@ -67,12 +78,16 @@ private:
                 std::fprintf(out, "board active %d pool %zu streak %d target %s flowers %zu\n",
                              board->active ? 1 : 0, board->pool.size(), board->streak, target,
                              board->flowers.size());
+                std::fprintf(out, "practice heard %d missed %d answered %d target %d\n",
+                             board->heard ? 1 : 0, board->missed ? 1 : 0, board->answered,
+                             board->target);
                 for (size_t i = 0; i < board->flowers.size(); ++i) {
                     const Flower& f = *board->flowers[i].flower;
-                    std::fprintf(out, "flower %zu %.3f %.3f %.4f %.4f %.2f %.2f %.2f %.2f %d %d %s\n",
+                    std::fprintf(out, "flower %zu %.3f %.3f %.4f %.4f %.2f %.2f %.2f %.2f %d %d %s %d\n",
                                  i, f.x, f.y, f.vx, f.vy, f.hitBox.x1, f.hitBox.y1, f.hitBox.x2,
                                  f.hitBox.y2, f.state, board->flowers[i].clicked ? 1 : 0,
-                                 kanaEntries[board->CardOf(static_cast<int>(i))].romaji);
+                                 kanaEntries[board->CardOf(static_cast<int>(i))].romaji,
+                                 f.marked ? 1 : 0);
                 }
             }
         }
