@@ -31,90 +31,84 @@ set(VORELIN_PACKAGING_SOURCE ${CMAKE_CURRENT_LIST_DIR})
 set(VORELIN_PACKAGING_BINARY ${CMAKE_BINARY_DIR}/packaging)
 file(MAKE_DIRECTORY ${VORELIN_PACKAGING_BINARY})
 
-if(TARGET vorelin AND TARGET bass)
-  # The program folder.
-  install(TARGETS vorelin RUNTIME DESTINATION ${VORELIN_PROGRAM_DIR})
-  install(TARGETS bass LIBRARY DESTINATION ${VORELIN_PROGRAM_DIR})
-  # The icon is compiled into the program and CREDITS is for people: neither is read at run time.
-  install(DIRECTORY ${PROJECT_SOURCE_DIR}/data DESTINATION ${VORELIN_PROGRAM_DIR}
-          PATTERN icon EXCLUDE
-          PATTERN CREDITS EXCLUDE)
+# The program folder.
+install(TARGETS vorelin RUNTIME DESTINATION ${VORELIN_PROGRAM_DIR})
+install(TARGETS bass LIBRARY DESTINATION ${VORELIN_PROGRAM_DIR})
+# The icon is compiled into the program and CREDITS is for people: neither is read at run time.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/data DESTINATION ${VORELIN_PROGRAM_DIR}
+        PATTERN icon EXCLUDE
+        PATTERN CREDITS EXCLUDE)
 
-  # The game writes its snapshots into the folder "snapshot" beside the program. An installed
-  # program folder may belong to root, so there "snapshot" is a link to the current folder of
-  # the process that follows it: the game's own, which the launcher sets to the player's state
-  # folder. Every player so gets the snapshots beside the best score, in a folder of their own.
-  file(CREATE_LINK /proc/self/cwd ${VORELIN_PACKAGING_BINARY}/snapshot SYMBOLIC)
-  install(FILES ${VORELIN_PACKAGING_BINARY}/snapshot DESTINATION ${VORELIN_PROGRAM_DIR})
+# The game writes its snapshots into the folder "snapshot" beside the program. An installed
+# program folder may belong to root, so there "snapshot" is a link to the current folder of
+# the process that follows it: the game's own, which the launcher sets to the player's state
+# folder. Every player so gets the snapshots beside the best score, in a folder of their own.
+file(CREATE_LINK /proc/self/cwd ${VORELIN_PACKAGING_BINARY}/snapshot SYMBOLIC)
+install(FILES ${VORELIN_PACKAGING_BINARY}/snapshot DESTINATION ${VORELIN_PROGRAM_DIR})
 
-  # The launcher finds the program folder from its own place, so the installed tree can move.
-  file(RELATIVE_PATH VORELIN_LAUNCHER_TO_PROGRAM /prefix/${CMAKE_INSTALL_BINDIR}
-       /prefix/${VORELIN_PROGRAM_DIR})
-  configure_file(${VORELIN_PACKAGING_SOURCE}/vorelin.in ${VORELIN_PACKAGING_BINARY}/vorelin @ONLY)
-  install(PROGRAMS ${VORELIN_PACKAGING_BINARY}/vorelin DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The launcher finds the program folder from its own place, so the installed tree can move.
+file(RELATIVE_PATH VORELIN_LAUNCHER_TO_PROGRAM /prefix/${CMAKE_INSTALL_BINDIR}
+     /prefix/${VORELIN_PROGRAM_DIR})
+configure_file(${VORELIN_PACKAGING_SOURCE}/vorelin.in ${VORELIN_PACKAGING_BINARY}/vorelin @ONLY)
+install(PROGRAMS ${VORELIN_PACKAGING_BINARY}/vorelin DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-  # The menu entry starts the launcher by its full installed path (a user's ~/.local/bin need
-  # not be on the desktop's PATH); the path is only known when installing.
-  install(CODE "
-    set(VORELIN_LAUNCHER \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/vorelin\")
-    configure_file(\"${VORELIN_PACKAGING_SOURCE}/vorelin.desktop.in\"
-                   \"${VORELIN_PACKAGING_BINARY}/desktop/vorelin.desktop\" @ONLY)
-    file(INSTALL \"${VORELIN_PACKAGING_BINARY}/desktop/vorelin.desktop\"
-         DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\")
-  ")
-  install(FILES ${VORELIN_PACKAGING_SOURCE}/org.vorelin.vorelin.metainfo.xml
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# The menu entry starts the launcher by its full installed path (a user's ~/.local/bin need
+# not be on the desktop's PATH); the path is only known when installing.
+install(CODE "
+  set(VORELIN_LAUNCHER \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/vorelin\")
+  configure_file(\"${VORELIN_PACKAGING_SOURCE}/vorelin.desktop.in\"
+                 \"${VORELIN_PACKAGING_BINARY}/desktop/vorelin.desktop\" @ONLY)
+  file(INSTALL \"${VORELIN_PACKAGING_BINARY}/desktop/vorelin.desktop\"
+       DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\")
+")
+install(FILES ${VORELIN_PACKAGING_SOURCE}/org.vorelin.vorelin.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
-  # The icon at the theme's sizes, made from the icon file the program embeds.
-  set(VORELIN_ICON_SIZES 16 22 24 32 48 64 128 256)
-  add_executable(vorelin_icon_sizes ${VORELIN_PACKAGING_SOURCE}/IconSizes.cpp)
-  target_include_directories(vorelin_icon_sizes PRIVATE ${STB_INCLUDE_DIR})
-  target_link_libraries(vorelin_icon_sizes PRIVATE platform_win32)
-  set(icons)
-  foreach(size ${VORELIN_ICON_SIZES})
-    list(APPEND icons ${VORELIN_PACKAGING_BINARY}/hicolor/${size}x${size}/apps/vorelin.png)
-  endforeach()
-  add_custom_command(OUTPUT ${icons}
-    COMMAND vorelin_icon_sizes ${PROJECT_SOURCE_DIR}/data/icon/vorelin.ico
-            ${VORELIN_PACKAGING_BINARY}/hicolor ${VORELIN_ICON_SIZES}
-    DEPENDS vorelin_icon_sizes ${PROJECT_SOURCE_DIR}/data/icon/vorelin.ico
-    COMMENT "Icon pictures for the hicolor theme")
-  # The manual page, compressed without a time stamp (so the package is reproducible).
-  add_custom_command(OUTPUT ${VORELIN_PACKAGING_BINARY}/vorelin.6.gz
-    COMMAND gzip -9n -c ${VORELIN_PACKAGING_SOURCE}/vorelin.6 > ${VORELIN_PACKAGING_BINARY}/vorelin.6.gz
-    DEPENDS ${VORELIN_PACKAGING_SOURCE}/vorelin.6)
-  configure_file(${VORELIN_PACKAGING_SOURCE}/changelog.in ${VORELIN_PACKAGING_BINARY}/changelog @ONLY)
-  add_custom_command(OUTPUT ${VORELIN_PACKAGING_BINARY}/changelog.gz
-    COMMAND gzip -9n -c ${VORELIN_PACKAGING_BINARY}/changelog > ${VORELIN_PACKAGING_BINARY}/changelog.gz
-    DEPENDS ${VORELIN_PACKAGING_BINARY}/changelog)
-  add_custom_target(vorelin_packaging ALL DEPENDS ${icons}
-    ${VORELIN_PACKAGING_BINARY}/vorelin.6.gz ${VORELIN_PACKAGING_BINARY}/changelog.gz)
-  install(DIRECTORY ${VORELIN_PACKAGING_BINARY}/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
-  install(FILES ${VORELIN_PACKAGING_BINARY}/vorelin.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-  install(FILES ${VORELIN_PACKAGING_SOURCE}/copyright ${VORELIN_PACKAGING_BINARY}/changelog.gz
-                ${PROJECT_SOURCE_DIR}/data/CREDITS
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vorelin)
+# The icon at the theme's sizes, made from the icon file the program embeds.
+set(VORELIN_ICON_SIZES 16 22 24 32 48 64 128 256)
+add_executable(vorelin_icon_sizes ${VORELIN_PACKAGING_SOURCE}/IconSizes.cpp)
+target_link_libraries(vorelin_icon_sizes PRIVATE platform_win32 stb)
+set(icons)
+foreach(size ${VORELIN_ICON_SIZES})
+  list(APPEND icons ${VORELIN_PACKAGING_BINARY}/hicolor/${size}x${size}/apps/vorelin.png)
+endforeach()
+add_custom_command(OUTPUT ${icons}
+  COMMAND vorelin_icon_sizes ${PROJECT_SOURCE_DIR}/data/icon/vorelin.ico
+          ${VORELIN_PACKAGING_BINARY}/hicolor ${VORELIN_ICON_SIZES}
+  DEPENDS vorelin_icon_sizes ${PROJECT_SOURCE_DIR}/data/icon/vorelin.ico
+  COMMENT "Icon pictures for the hicolor theme")
+# The manual page, compressed without a time stamp (so the package is reproducible).
+add_custom_command(OUTPUT ${VORELIN_PACKAGING_BINARY}/vorelin.6.gz
+  COMMAND gzip -9n -c ${VORELIN_PACKAGING_SOURCE}/vorelin.6 > ${VORELIN_PACKAGING_BINARY}/vorelin.6.gz
+  DEPENDS ${VORELIN_PACKAGING_SOURCE}/vorelin.6)
+configure_file(${VORELIN_PACKAGING_SOURCE}/changelog.in ${VORELIN_PACKAGING_BINARY}/changelog @ONLY)
+add_custom_command(OUTPUT ${VORELIN_PACKAGING_BINARY}/changelog.gz
+  COMMAND gzip -9n -c ${VORELIN_PACKAGING_BINARY}/changelog > ${VORELIN_PACKAGING_BINARY}/changelog.gz
+  DEPENDS ${VORELIN_PACKAGING_BINARY}/changelog)
+add_custom_target(vorelin_packaging ALL DEPENDS ${icons}
+  ${VORELIN_PACKAGING_BINARY}/vorelin.6.gz ${VORELIN_PACKAGING_BINARY}/changelog.gz)
+install(DIRECTORY ${VORELIN_PACKAGING_BINARY}/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
+install(FILES ${VORELIN_PACKAGING_BINARY}/vorelin.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${VORELIN_PACKAGING_SOURCE}/copyright ${VORELIN_PACKAGING_BINARY}/changelog.gz
+              ${PROJECT_SOURCE_DIR}/data/CREDITS
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vorelin)
 
-  # cmake --build build --target uninstall: removes what the last install put in place.
-  add_custom_target(uninstall
-    COMMAND ${CMAKE_COMMAND} -DMANIFEST=${CMAKE_BINARY_DIR}/install_manifest.txt
-            -P ${VORELIN_PACKAGING_SOURCE}/Uninstall.cmake
-    COMMENT "Uninstalling Vorelin")
+# cmake --build build --target uninstall: removes what the last install put in place.
+add_custom_target(uninstall
+  COMMAND ${CMAKE_COMMAND} -DMANIFEST=${CMAKE_BINARY_DIR}/install_manifest.txt
+          -P ${VORELIN_PACKAGING_SOURCE}/Uninstall.cmake
+  COMMENT "Uninstalling Vorelin")
 
-  if(VORELIN_TESTS)
-    # Installing, starting the launcher and playing from the installed tree; then the same from
-    # the Debian package unpacked into a folder. Both drive the shared X display, so they run
-    # alone.
-    add_test(NAME install_user_prefix
-             COMMAND bash ${PROJECT_SOURCE_DIR}/tests/install/InstallTest.sh ${CMAKE_BINARY_DIR})
-    add_test(NAME install_debian_package
-             COMMAND bash ${PROJECT_SOURCE_DIR}/tests/install/PackageTest.sh ${CMAKE_BINARY_DIR})
-    set_tests_properties(install_user_prefix install_debian_package PROPERTIES
-                         RUN_SERIAL TRUE SKIP_RETURN_CODE 77)
-  endif()
-else()
-  message(WARNING "The program target vorelin or the sound library target bass is missing: "
-                  "nothing is installed")
+if(VORELIN_TESTS)
+  # Installing, starting the launcher and playing from the installed tree; then the same from
+  # the Debian package unpacked into a folder. Both drive the shared X display, so they run
+  # alone.
+  add_test(NAME install_user_prefix
+           COMMAND bash ${PROJECT_SOURCE_DIR}/tests/install/InstallTest.sh ${CMAKE_BINARY_DIR})
+  add_test(NAME install_debian_package
+           COMMAND bash ${PROJECT_SOURCE_DIR}/tests/install/PackageTest.sh ${CMAKE_BINARY_DIR})
+  set_tests_properties(install_user_prefix install_debian_package PROPERTIES
+                       RUN_SERIAL TRUE SKIP_RETURN_CODE 77)
 endif()
 
 # The Debian package: everything above, under /usr.

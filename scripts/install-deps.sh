@@ -14,6 +14,7 @@ packages=(
   libfreetype-dev                    # the font baker under tools/
   libgtest-dev libbenchmark-dev      # the test suite and the benchmarks
   xvfb xauth xdotool                 # a virtual X server for window and OpenGL tests, and input for them
+  clang-format                       # the layout check, scripts/check-format.sh
   dpkg-dev                           # cpack's Debian package: dpkg-shlibdeps finds its dependencies
   desktop-file-utils appstream       # the install test validates the menu entry and the metainfo
 )

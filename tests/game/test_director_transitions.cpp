@@ -11,9 +11,10 @@
 #include "game/Scene.h"
 #include "game/SceneDirector.h"
 #include "test_game_app.h"
-#include "test_game_picture.h"
+#include "tests/support/Pictures.h"
 
 using namespace gametest;
+using testsupport::Picture;
 
 namespace {
 

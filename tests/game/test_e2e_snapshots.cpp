@@ -15,11 +15,12 @@
 #include <vector>
 
 #include "test_game_app.h"
-#include "test_game_picture.h"
+#include "tests/support/Pictures.h"
 
 extern char** environ;
 
 using namespace gametest;
+using testsupport::Picture;
 
 namespace {
 

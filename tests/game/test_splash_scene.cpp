@@ -9,24 +9,9 @@ namespace {
 
 ::testing::Environment* const window = ::testing::AddGlobalTestEnvironment(new GameWindow(false));
 
-class Splash : public ::testing::Test {
+class Splash : public SceneTest<SplashScene> {
 protected:
-    void SetUp() override {
-        if (HaveDisplay() && app) splash.Enter();
-    }
-    void TearDown() override {
-        if (HaveDisplay() && app) splash.Leave();
-    }
-
-    int UpdateWith(float seconds, int key = 0) {
-        SetFrameTime(seconds);
-        if (key) PressKey(key);
-        int result = splash.Update();
-        EndFrame();
-        return result;
-    }
-
-    SplashScene splash;
+    SplashScene& splash = scene;
 };
 
 // A quarter second is exact in binary, so the sum reaches 3.0 exactly after 12 updates.

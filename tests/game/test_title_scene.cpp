@@ -9,24 +9,9 @@ namespace {
 
 ::testing::Environment* const window = ::testing::AddGlobalTestEnvironment(new GameWindow(false));
 
-class Title : public ::testing::Test {
+class Title : public SceneTest<TitleScene> {
 protected:
-    void SetUp() override {
-        if (HaveDisplay() && app) title.Enter();
-    }
-    void TearDown() override {
-        if (HaveDisplay() && app) title.Leave();
-    }
-
-    int UpdateWith(float seconds, int key = 0) {
-        SetFrameTime(seconds);
-        if (key) PressKey(key);
-        int result = title.Update();
-        EndFrame();
-        return result;
-    }
-
-    TitleScene title;
+    TitleScene& title = scene;
 };
 
 // At 0.01 s a frame the sum first passes 0.6 s in the 61st update; the excess is dropped, so

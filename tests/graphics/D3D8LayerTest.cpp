@@ -39,14 +39,7 @@ TEST(Direct3D, ModesAreTheDisplaysOwnPlusTheCommonFourByThreeSizes) {
 TEST_F(LayerTest, CreateDeviceRefusesWhatItCannotServe) {
     IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
     ASSERT_NE(d3d, nullptr);
-    D3DPRESENT_PARAMETERS p = {};
-    p.BackBufferWidth = 64;
-    p.BackBufferHeight = 64;
-    p.BackBufferFormat = D3DFMT_X8R8G8B8;
-    p.SwapEffect = D3DSWAPEFFECT_COPY;
-    p.Windowed = TRUE;
-    p.EnableAutoDepthStencil = TRUE;
-    p.AutoDepthStencilFormat = D3DFMT_D16;
+    D3DPRESENT_PARAMETERS p = WindowedParameters(64, 64);
     IDirect3DDevice8* other = reinterpret_cast<IDirect3DDevice8*>(1);
     // A handle that is no window.
     EXPECT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, reinterpret_cast<HWND>(12345), 0, &p, &other), D3DERR_INVALIDCALL);
@@ -68,14 +61,7 @@ TEST_F(LayerTest, ResetWaitsUntilTheDefaultPoolIsEmpty) {
         << "sizes must be powers of two";
 
     // Graphics's own batch buffers and surfaces count too: Resize releases them first.
-    D3DPRESENT_PARAMETERS p = {};
-    p.BackBufferWidth = 64;
-    p.BackBufferHeight = 64;
-    p.BackBufferFormat = D3DFMT_X8R8G8B8;
-    p.SwapEffect = D3DSWAPEFFECT_COPY;
-    p.Windowed = TRUE;
-    p.EnableAutoDepthStencil = TRUE;
-    p.AutoDepthStencilFormat = D3DFMT_D16;
+    D3DPRESENT_PARAMETERS p = WindowedParameters(64, 64);
     EXPECT_EQ(device->Reset(&p), D3DERR_INVALIDCALL);
     EXPECT_EQ(device->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
     EXPECT_FALSE(graphics->Resize(64, 64)) << "the buffer of this test still lives";

@@ -81,11 +81,6 @@ std::vector<Recorded> RecordedOf(UINT message) {
     return result;
 }
 
-bool HaveDisplay() {
-    const char* display = std::getenv("DISPLAY");
-    return display && display[0];
-}
-
 void KeepOnlyPushedEvents() {
     SDL_SetEventFilter(OnlyPushed, nullptr);
     SDL_PumpEvents();
