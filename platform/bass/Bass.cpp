@@ -201,6 +201,7 @@ BOOL BASS_Init(int device, DWORD freq, DWORD /*flags*/, HWND /*win*/, const GUID
     {
         Guard guard(library.lock);
         library.outputRate = freq;
+        library.limiterReduction = 0.0f;
         library.device = id;
         library.initialised = true;
     }

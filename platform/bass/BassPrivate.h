@@ -1,6 +1,6 @@
-// The sound library's own shared parts, for the files of platform/bass only: the decoders of
-// sound files, the handle table, the objects behind handles, and the mixer that runs on the
-// output device's thread.
+// The sound library's own shared parts: the decoders of sound files, the handle table, the
+// objects behind handles, and the mixer that runs on the output device's thread. Private to
+// platform/bass: its own files, and the benchmark that drives the mixer without a device.
 //
 // Decoders read from memory that the caller keeps alive as long as the decoder exists. Every
 // decoder refuses corrupt, truncated or unknown data by failing to open, never by reading past
@@ -157,6 +157,10 @@ struct Library {
     std::vector<Slot> slots;
     std::vector<uint32_t> freeSlots;
 
+    // How far the output limiter has turned the mix down (1 - its gain), 0 while the mix stays
+    // below the limiter's threshold (see MixOutput).
+    float limiterReduction = 0.0f;
+
     // The sample under creation between BASS_SampleCreate and BASS_SampleCreateDone.
     bool creating = false;
     std::vector<uint8_t> createBuffer;
@@ -179,8 +183,10 @@ DWORD RenewHandle(Library& library, DWORD handle);
 uint32_t BytesPerSample(DWORD flags);
 
 // Adds frames of stereo float output at the output rate from every playing voice into out,
-// under Library::lock, and clamps the result to [-1, 1]. The device callback runs it; so can a
-// program that mixes without a device.
+// under Library::lock, then limits the sum so that it never leaves [-1, 1]: a mix whose peaks
+// stay below the limiter's threshold (-0.9 dBFS) passes bit for bit; a louder one is turned down
+// at once and recovers smoothly, without the jumps of a hard clip. The device callback runs it;
+// so can a program that mixes without a device.
 void MixOutput(Library& library, float* out, size_t frames);
 
 // The device callback for SDL; userdata is the Library.

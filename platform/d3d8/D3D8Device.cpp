@@ -59,6 +59,14 @@ void Multiply(D3DMATRIX* out, const D3DMATRIX& a, const D3DMATRIX& b) {
 
 }  // namespace
 
+void D3D8_ClearGlErrors() {
+    // OpenGL keeps one flag per kind of error; the bound only guards against a context that
+    // keeps reporting its loss.
+    for (int i = 0; i < 16; i++)
+        if (glGetError() == GL_NO_ERROR)
+            return;
+}
+
 #ifndef NDEBUG
 void D3D8_CheckGl(const char* file, int line) {
     GLenum error = glGetError();

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -169,7 +170,6 @@ POINT MapToClient(const WindowObject* w, int x, int y) {
 
 bool EnsureVideo() {
     WindowState& s = TheWindowState();
-    std::lock_guard<std::recursive_mutex> guard(s.lock);
     if (s.videoTried) return s.videoReady;
     s.videoTried = true;
     // The program closes its windows itself; SDL must not turn the last close into a quit.
@@ -241,6 +241,7 @@ void Win32_CoverDisplay(HWND window, bool cover) {
         // Window pixels are client pixels again; the device sets a new mapping when it scales.
         w->scale = 1.0f;
         w->offsetX = w->offsetY = 0.0f;
+        if (w->destroying) return;  // a window on its way out is not put back anywhere
         bool bordered = w->styleWhileCovering ? (w->style & WS_CAPTION) != 0 : w->borderedBefore;
         SDL_SetWindowBordered(w->sdl, bordered ? SDL_TRUE : SDL_FALSE);
         RECT r = w->recordedRect;
@@ -280,7 +281,6 @@ ATOM WINAPI RegisterClassA(const WNDCLASSA* wndClass) {
         return 0;
     }
     WindowState& s = TheWindowState();
-    std::lock_guard<std::recursive_mutex> guard(s.lock);
     std::string key = Lower(wndClass->lpszClassName);
     if (s.classes.count(key)) {
         SetLastError(ErrorClassAlreadyExists);
@@ -299,7 +299,6 @@ ATOM WINAPI RegisterClassA(const WNDCLASSA* wndClass) {
 BOOL WINAPI UnregisterClassA(LPCSTR className, HINSTANCE instance) {
     (void)instance;
     WindowState& s = TheWindowState();
-    std::lock_guard<std::recursive_mutex> guard(s.lock);
     for (auto it = s.classes.begin(); it != s.classes.end(); ++it) {
         bool match = IS_INTRESOURCE(className)
                          ? it->second.atom == static_cast<ATOM>(reinterpret_cast<uintptr_t>(className))
@@ -320,23 +319,19 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
                             int y, int width, int height, HWND parent, HMENU menu,
                             HINSTANCE instance, LPVOID param) {
     WindowState& s = TheWindowState();
-    ClassInfo info;
-    {
-        std::lock_guard<std::recursive_mutex> guard(s.lock);
-        auto it = s.classes.end();
-        if (IS_INTRESOURCE(className)) {
-            for (auto c = s.classes.begin(); c != s.classes.end(); ++c)
-                if (c->second.atom == static_cast<ATOM>(reinterpret_cast<uintptr_t>(className)))
-                    it = c;
-        } else if (className) {
-            it = s.classes.find(Lower(className));
-        }
-        if (it == s.classes.end()) {
-            SetLastError(ErrorClassDoesNotExist);
-            return nullptr;
-        }
-        info = it->second;
+    auto it = s.classes.end();
+    if (IS_INTRESOURCE(className)) {
+        for (auto c = s.classes.begin(); c != s.classes.end(); ++c)
+            if (c->second.atom == static_cast<ATOM>(reinterpret_cast<uintptr_t>(className)))
+                it = c;
+    } else if (className) {
+        it = s.classes.find(Lower(className));
     }
+    if (it == s.classes.end()) {
+        SetLastError(ErrorClassDoesNotExist);
+        return nullptr;
+    }
+    ClassInfo info = it->second;
     bool child = (style & WS_CHILD) != 0;
     if (child && !Find(parent)) {
         SetLastError(ErrorInvalidWindowHandle);
@@ -398,10 +393,11 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     }
     HWND self = reinterpret_cast<HWND>(handle);
     w->self = self;
+    s.windows[handle] = w;
+    if (w->sdl) s.bySdlId[SDL_GetWindowID(w->sdl)] = self;
     {
-        std::lock_guard<std::recursive_mutex> guard(s.lock);
-        s.windows[handle] = w;
-        if (w->sdl) s.bySdlId[SDL_GetWindowID(w->sdl)] = self;
+        std::lock_guard<std::mutex> guard(s.queueLock);
+        s.messageThreads[self] = w->owner;
     }
 
     CREATESTRUCTA create;
@@ -443,11 +439,8 @@ BOOL WINAPI DestroyWindow(HWND window) {
     w->destroying = true;
     WindowState& s = TheWindowState();
     std::vector<HWND> children;
-    {
-        std::lock_guard<std::recursive_mutex> guard(s.lock);
-        for (auto& entry : s.windows)
-            if (entry.second->parent == window) children.push_back(entry.second->self);
-    }
+    for (auto& entry : s.windows)
+        if (entry.second->parent == window) children.push_back(entry.second->self);
     for (HWND c : children) DestroyWindow(c);
     if (s.activeWindow == window) Deactivate(false, w);
     if (s.focusWindow == window) s.focusWindow = nullptr;
@@ -455,20 +448,20 @@ BOOL WINAPI DestroyWindow(HWND window) {
     SendMessageA(window, WM_DESTROY, 0, 0);
     SendMessageA(window, WM_NCDESTROY, 0, 0);
     {
-        std::lock_guard<std::recursive_mutex> guard(s.lock);
+        std::lock_guard<std::mutex> guard(s.queueLock);
+        s.messageThreads.erase(window);
         s.queue.erase(std::remove_if(s.queue.begin(), s.queue.end(),
                                      [&](const QueuedMessage& q) { return q.msg.hwnd == window; }),
                       s.queue.end());
-        s.windows.erase(reinterpret_cast<uintptr_t>(window));
-        if (w->sdl) s.bySdlId.erase(SDL_GetWindowID(w->sdl));
-        if (s.activeWindow == window) s.activeWindow = nullptr;
-        if (s.focusWindow == window) s.focusWindow = nullptr;
     }
+    s.windows.erase(reinterpret_cast<uintptr_t>(window));
+    if (w->sdl) s.bySdlId.erase(SDL_GetWindowID(w->sdl));
+    if (s.activeWindow == window) s.activeWindow = nullptr;
+    if (s.focusWindow == window) s.focusWindow = nullptr;
     RemoveHandle(reinterpret_cast<uintptr_t>(window), Kind::Window);
     if (w->sdl) {
         if (SDL_GL_GetCurrentWindow() == w->sdl) {
             SDL_HideWindow(w->sdl);
-            std::lock_guard<std::recursive_mutex> guard(s.lock);
             s.retired.push_back(w->sdl);
         } else {
             SDL_DestroyWindow(w->sdl);
