@@ -146,6 +146,8 @@ void PracticeSetupScene::Render() {
     bestFont->PrintFormatted(panel, 230.0f, AlignLeft, "%d kana, %d targets",
                              static_cast<int>(PracticeCards(practiceSettings).size()),
                              PracticeTargets);
+    bestFont->Print(panel, 300.0f, AlignLeft, "In a round, R or a");
+    bestFont->Print(panel, 322.0f, AlignLeft, "right click: hear again");
     bestFont->Print(panel, 400.0f, AlignLeft, "SPACE: start");
     bestFont->Print(panel, 424.0f, AlignLeft, "ESC: title");
     bestFont->SetTint(bestTint);
