@@ -28,7 +28,7 @@
 #pragma GCC diagnostic pop
 #endif
 
-#include "platform/win32/Win32Internal.h"
+#include "platform/win32/Win32Links.h"
 #include "platform/win32/Win32Private.h"
 
 using namespace win32;
