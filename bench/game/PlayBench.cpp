@@ -13,6 +13,7 @@
 // told apart and are left out; the count of measured cues is printed.
 //
 //   bench_play                 the timeline of one start, then the play
+//   bench_play --game PROGRAM ...   plays another build of the probe game (for comparisons)
 //   bench_play start [RUNS]    only starts: exec to the first frame drawn, RUNS times (default 9),
 //                              and, when strace is installed, one start's timeline of system calls
 //                              (display connection, OpenGL driver, each asset folder)
@@ -146,7 +147,9 @@ const int OutputRate = 44100;
 const int OutputChannels = 2;
 
 // Reads the disk driver's pipe and keeps the times at which sound began after at least
-// QuietFrames of silence; the time of a buffer is when it arrived, moved to its first loud frame.
+// QuietFrames of silence. The driver writes a buffer as its time at the device begins and then
+// waits for that time to pass, so a frame leaves the device at the buffer's arrival plus its
+// place in the buffer.
 struct OutputWatcher {
     static const int QuietFrames = OutputRate / 50;  // 20 ms
     std::string pipe;
@@ -173,7 +176,7 @@ struct OutputWatcher {
                         loud = loud || std::fabs(buffer[i * OutputChannels + c]) > 1e-4f;
                     if (loud && quiet >= QuietFrames) {
                         std::lock_guard<std::mutex> guard(lock);
-                        onsets.push_back(arrived - static_cast<int64_t>((frames - i) * 1e9 / OutputRate));
+                        onsets.push_back(arrived + static_cast<int64_t>(i * 1e9 / OutputRate));
                     }
                     quiet = loud ? 0 : quiet + 1;
                 }
@@ -261,6 +264,7 @@ public:
             env.push_back("SDL_AUDIODRIVER=dummy");
         }
         env.push_back("VORELIN_PROBE_FILE=" + probeFile);
+        env.push_back("BENCH_FIRST_PRESENT_FILE=" + probeFile + ".present");
         return env;
     }
 
@@ -296,15 +300,19 @@ public:
 
     // Starts the game; with a prefix (strace and its options) the game runs under it.
     bool Start(bool disk, const std::vector<std::string>& prefix = {}) {
-        std::string program = ProgramFolder() + "/bench_play_game";
+        std::string program = gameProgram.empty() ? ProgramFolder() + "/bench_play_game" : gameProgram;
         if (access(program.c_str(), X_OK) != 0) {
             std::fprintf(stderr, "%s is missing\n", program.c_str());
             return false;
         }
         unlink(probeFile.c_str());
         unlink((probeFile + ".stats").c_str());
+        unlink((probeFile + ".present").c_str());
         last = ProbeState();
         std::vector<std::string> env = Environment(disk);
+        // The first swap of the window's buffers is noted by a small preloaded library.
+        std::string shim = ProgramFolder() + "/libbench_first_present.so";
+        if (access(shim.c_str(), R_OK) == 0) env.push_back("LD_PRELOAD=" + shim);
         std::vector<std::string> args = prefix;
         args.push_back(program);
         spawnedAt = NowNs();
@@ -389,7 +397,7 @@ public:
         return stats;
     }
 
-    std::string dir, probeFile, display, window;
+    std::string dir, probeFile, display, window, gameProgram;
     pid_t game = 0;
     int64_t spawnedAt = 0;
     ProbeState last;
@@ -434,7 +442,7 @@ int ChooseRight(const ProbeState& s, int lead, int* aimX, int* aimY) {
     return -1;
 }
 
-// Waits for the first frame; returns seconds from the spawn, or a negative value.
+// Waits for the first frame of a scene; returns seconds from the spawn, or a negative value.
 double WaitFirstFrame(Session& session, double timeout) {
     double until = Now() + timeout;
     while (Now() < until && session.Running()) {
@@ -442,6 +450,14 @@ double WaitFirstFrame(Session& session, double timeout) {
         Pause(0.001);
     }
     return -1;
+}
+
+// Milliseconds from the spawn to the first swap of the window's buffers, or a negative value.
+double FirstPresent(Session& session) {
+    std::ifstream in(session.probeFile + ".present");
+    long long at = 0;
+    if (!(in >> at) || at == 0) return -1;
+    return (at - session.spawnedAt) * 1e-6;
 }
 
 void CloseGame(Session& session) {
@@ -462,8 +478,9 @@ void PrintGameTimes(Session& session) {
     auto at = [&](const char* key) {
         return stats[key].empty() || stats[key][0] == 0 ? -1.0 : (stats[key][0] - session.spawnedAt) * 1e-6;
     };
-    std::printf("  exec -> program entry %.1f ms, -> first scene (assets loaded) %.1f ms, -> first frame drawn %.1f ms\n",
-                at("entry"), at("scene"), at("first"));
+    std::printf("  exec -> program entry %.1f ms, -> first frame presented %.1f ms, -> logo scene made (after the "
+                "0.6 s fade-in of the first transition) %.1f ms, -> its first frame drawn %.1f ms\n",
+                at("entry"), FirstPresent(session), at("scene"), at("first"));
 }
 
 // One start under strace: the times of the system calls that mark the stages.
@@ -498,7 +515,7 @@ void StraceTimeline(Session& session) {
         words >> pid >> t;
         std::getline(words, call);
         if (call.find("ENOENT") != std::string::npos) continue;
-        if (exec < 0 && call.find("execve(") != std::string::npos && call.find("bench_play_game") != std::string::npos)
+        if (exec < 0 && call.find("execve(") != std::string::npos && call.find("= 0") != std::string::npos)
             exec = t;
         if (exec < 0) continue;
         if (call.find("connect(") != std::string::npos && call.find("X11-unix") != std::string::npos)
@@ -508,7 +525,7 @@ void StraceTimeline(Session& session) {
         if (call.find("openat(") != std::string::npos && call.find("libbass") != std::string::npos)
             mark("sound library opened", t);
         if (call.find("rename(") != std::string::npos && call.find("probe.txt") != std::string::npos)
-            mark("first frame drawn", t);
+            mark("logo scene first frame drawn", t);
         size_t data = call.find("/data/");
         if (call.find("openat(") != std::string::npos && data != std::string::npos) {
             size_t end = call.find('/', data + 6);
@@ -529,27 +546,29 @@ void StraceTimeline(Session& session) {
         return a.second < b.second;
     });
     for (auto& m : marks) std::printf("  %8.1f  %s\n", (m.second - exec) * 1000, m.first.c_str());
+    std::printf("  first frame presented %.1f ms after the spawn of strace\n", FirstPresent(session));
 }
 
 int Starts(Session& session, int runs) {
     std::vector<double> firsts;
     for (int i = 0; i < runs; ++i) {
         if (!session.Start(false)) return 1;
-        double first = WaitFirstFrame(session, 60);
-        // The window's first frame has been drawn; let the game write its figures and close it.
+        WaitFirstFrame(session, 60);
+        // The logo's first frame has been drawn; let the game write its figures and close it.
         session.FindWindow(Now() + 10);
         CloseGame(session);
         session.window.clear();
+        double first = FirstPresent(session);
         if (first < 0) {
-            std::printf("start %d: no first frame\n", i + 1);
+            std::printf("start %d: no frame presented\n", i + 1);
             continue;
         }
-        firsts.push_back(first * 1000);
-        std::printf("start %d: exec -> first frame seen %.1f ms\n", i + 1, first * 1000);
+        firsts.push_back(first);
+        std::printf("start %d:\n", i + 1);
         PrintGameTimes(session);
     }
-    std::printf("exec -> first frame seen: median %.1f ms, min %.1f, max %.1f (%zu starts)\n", Percentile(firsts, 0.5),
-                Percentile(firsts, 0.0001), Percentile(firsts, 1.0), firsts.size());
+    std::printf("exec -> first frame presented: median %.1f ms, min %.1f, max %.1f (%zu starts)\n",
+                Percentile(firsts, 0.5), Percentile(firsts, 0.0001), Percentile(firsts, 1.0), firsts.size());
     StraceTimeline(session);
     return 0;
 }
@@ -565,8 +584,7 @@ int Play(Session& session) {
     watcher.Start();
     if (!session.Start(true)) return 1;
     const double deadline = Now() + 300;
-    double first = WaitFirstFrame(session, 60);
-    std::printf("exec -> first frame seen %.1f ms\n", first * 1000);
+    WaitFirstFrame(session, 60);
     if (session.FindWindow(deadline).empty()) {
         std::fprintf(stderr, "no window\n");
         return 1;
@@ -707,6 +725,11 @@ int main(int argc, char** argv) {
     if (!session.Prepare()) {
         std::fprintf(stderr, "needs DISPLAY\n");
         return 1;
+    }
+    if (argc >= 3 && std::strcmp(argv[1], "--game") == 0) {
+        session.gameProgram = argv[2];
+        argc -= 2;
+        argv += 2;
     }
     const char* threads = std::getenv("LP_NUM_THREADS");
     std::printf("llvmpipe threads: %s\n", threads ? threads : "default (one per core)");
