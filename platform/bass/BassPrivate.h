@@ -1,6 +1,6 @@
-// The sound library's own shared parts, for the files of platform/bass only: the decoders of
-// sound files, the handle table, the objects behind handles, and the mixer that runs on the
-// output device's thread.
+// The sound library's own shared parts: the decoders of sound files, the handle table, the
+// objects behind handles, and the mixer that runs on the output device's thread. Private to
+// platform/bass: its own files, and the benchmark that drives the mixer without a device.
 //
 // Decoders read from memory that the caller keeps alive as long as the decoder exists. Every
 // decoder refuses corrupt, truncated or unknown data by failing to open, never by reading past

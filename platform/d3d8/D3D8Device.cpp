@@ -59,6 +59,14 @@ void Multiply(D3DMATRIX* out, const D3DMATRIX& a, const D3DMATRIX& b) {
 
 }  // namespace
 
+void D3D8_ClearGlErrors() {
+    // OpenGL keeps one flag per kind of error; the bound only guards against a context that
+    // keeps reporting its loss.
+    for (int i = 0; i < 16; i++)
+        if (glGetError() == GL_NO_ERROR)
+            return;
+}
+
 #ifndef NDEBUG
 void D3D8_CheckGl(const char* file, int line) {
     GLenum error = glGetError();
@@ -149,7 +157,7 @@ HRESULT IDirect3D8::CreateDevice(UINT adapter, D3DDEVTYPE deviceType, HWND focus
         return D3DERR_OUTOFVIDEOMEMORY;
     }
     if (!p.Windowed)
-        d->CoverDisplay(true);
+        Win32_CoverDisplay(hwnd, true);
     d->SetDefaultStates();
     liveDevices.push_back(d);
     *device = d;
@@ -429,38 +437,6 @@ void DeviceGL::ApplyDrawState() {
     }
 }
 
-// Fullscreen is a borderless window over the whole display, whose picture Present scales: the
-// display mode itself never changes, and this works with or without a window manager. The
-// window layer may size the window again afterwards (to the back-buffer size), so every
-// fullscreen Present puts it back over the display.
-void DeviceGL::CoverDisplay(bool cover) {
-    if (!WindowAlive())
-        return;
-    if (!cover) {
-        if (covering)
-            SDL_SetWindowBordered(window, borderedBefore ? SDL_TRUE : SDL_FALSE);
-        covering = false;
-        return;
-    }
-    if (!covering)
-        borderedBefore = (SDL_GetWindowFlags(window) & SDL_WINDOW_BORDERLESS) == 0;
-    covering = true;
-    int display = SDL_GetWindowDisplayIndex(window);
-    SDL_Rect bounds;
-    if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) != 0)
-        return;
-    int x = 0, y = 0, w = 0, h = 0;
-    SDL_GetWindowPosition(window, &x, &y);
-    SDL_GetWindowSize(window, &w, &h);
-    if ((SDL_GetWindowFlags(window) & SDL_WINDOW_BORDERLESS) && x == bounds.x && y == bounds.y && w == bounds.w &&
-        h == bounds.h)
-        return;
-    SDL_SetWindowBordered(window, SDL_FALSE);
-    SDL_SetWindowPosition(window, bounds.x, bounds.y);
-    SDL_SetWindowSize(window, bounds.w, bounds.h);
-    SDL_RaiseWindow(window);
-}
-
 void DeviceGL::UpdateLoss() {
     if (forcedLoss) {
         if (forcedLostTests > 0) {
@@ -503,10 +479,10 @@ void DeviceGL::Destroy() {
             glDeleteVertexArrays(1, &vertexArray);
         for (Program& p : programs)
             glDeleteProgram(p.name);
-        if (!parameters.Windowed)
-            CoverDisplay(false);
         SDL_GL_MakeCurrent(window, nullptr);
     }
+    if (!parameters.Windowed)
+        Win32_CoverDisplay(hwnd, false);
     if (context)
         SDL_GL_DeleteContext(context);
     currentDevice = nullptr;
@@ -573,12 +549,14 @@ HRESULT IDirect3DDevice8::Reset(D3DPRESENT_PARAMETERS* parameters) {
     bool wasWindowed = d->parameters.Windowed != FALSE;
     d->DestroySwapBuffers();
     d->parameters = p;
+    // The window covers the display while the device is fullscreen; covering again puts it back
+    // over the display should something have moved it.
+    Win32_CoverDisplay(d->hwnd, !p.Windowed);
     if (wasWindowed != (p.Windowed != FALSE)) {
         // Mouse positions are window pixels again until a Present scales the picture anew.
         Win32_SetClientMapping(d->hwnd, 1.0f, 0.0f, 0.0f);
         d->mappingScale = 1.0f;
         d->mappingX = d->mappingY = 0.0f;
-        d->CoverDisplay(!p.Windowed);
     }
     if (!p.Windowed)
         d->hadFocus = false;
@@ -600,8 +578,6 @@ HRESULT IDirect3DDevice8::Present(const RECT* sourceRect, const RECT* destRect, 
         return D3DERR_INVALIDCALL;
     if (d->state != DeviceState::Operational || !d->MakeCurrent())
         return D3DERR_DEVICELOST;
-    if (!d->parameters.Windowed)
-        d->CoverDisplay(true);
     int dw = 0, dh = 0;
     SDL_GL_GetDrawableSize(d->window, &dw, &dh);
     int bw = (int)d->backBuffer.width, bh = (int)d->backBuffer.height;

@@ -1,4 +1,4 @@
-// The OpenGL objects behind the Direct3D 8 interfaces. For the files of platform/d3d8 only.
+// The OpenGL objects behind the Direct3D 8 interfaces. Private to platform/d3d8.
 //
 // Every interface object is one of the classes below; the interface's member functions cast
 // `this` to it. Objects made by a device keep a reference to the device, and every OpenGL call
@@ -28,6 +28,10 @@ class DeviceGL;
 void D3D8_CheckGl(const char* file, int line);
 #define D3D8_CHECK_GL() D3D8_CheckGl(__FILE__, __LINE__)
 #endif
+
+// Clears OpenGL's error flags, so that the glGetError after an allocation reports the failure
+// of that allocation only, never an error an earlier, unrelated call left behind.
+void D3D8_ClearGlErrors();
 
 class Direct3DGL : public IDirect3D8 {
 public:
@@ -121,9 +125,6 @@ public:
     bool forcedLoss = false;
     bool hadFocus = false;
     bool windowGone = false;
-    // Fullscreen: the window covers the display; its border as it was before.
-    bool covering = false;
-    bool borderedBefore = true;
 
     // The device's own colour and depth buffers and the framebuffers that show them.
     SurfaceGL backBuffer;
@@ -209,7 +210,6 @@ public:
     void BindTexture2D(GLuint name);
     void BindArrayBuffer(GLuint name);
     void UpdateLoss();
-    void CoverDisplay(bool cover);
     void Destroy();
 };
 

@@ -24,26 +24,30 @@ using namespace win32;
 
 namespace win32 {
 
-void Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    WindowObject* w = Find(window);
-    if (!w) return;
-    QueuedMessage q;
-    q.thread = w->owner;
-    q.msg.hwnd = window;
-    q.msg.message = message;
-    q.msg.wParam = wParam;
-    q.msg.lParam = lParam;
-    q.msg.time = GetTickCount();
-    std::lock_guard<std::recursive_mutex> guard(TheWindowState().lock);
-    q.msg.pt = TheWindowState().pointer;
-    TheWindowState().queue.push_back(q);
+bool Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    WindowState& s = TheWindowState();
+    std::thread::id receiver;
+    {
+        std::lock_guard<std::mutex> guard(s.queueLock);
+        // The window is looked up under the lock that its destruction takes to purge its
+        // messages, so a message posted from another thread either comes before that purge or
+        // is refused.
+        auto owner = s.messageThreads.find(window);
+        if (owner == s.messageThreads.end()) return false;
+        QueuedMessage q;
+        q.thread = owner->second;
+        q.msg = MSG{window, message, wParam, lParam, GetTickCount(), s.pointer};
+        s.queue.push_back(q);
+        receiver = q.thread;
+    }
     // A thread waiting for its messages in SDL's event wait learns of one from another thread.
-    if (q.thread != std::this_thread::get_id() && TheWindowState().videoReady) {
+    if (receiver != std::this_thread::get_id() && s.videoReady) {
         SDL_Event wake;
         SDL_zero(wake);
         wake.type = SDL_USEREVENT;
         SDL_PushEvent(&wake);
     }
+    return true;
 }
 
 // Delivers at once (calls made by the program) or through the queue (SDL's events).
@@ -162,6 +166,7 @@ void TranslateButton(const SDL_MouseButtonEvent& button) {
 void TranslateMotion(const SDL_MouseMotionEvent& motion) {
     int mx = motion.x, my = motion.y;
     if (WindowObject* top = FromSdlId(motion.windowID)) {
+        std::lock_guard<std::mutex> guard(TheWindowState().queueLock);
         TheWindowState().pointer.x = top->clientX + motion.x;
         TheWindowState().pointer.y = top->clientY + motion.y;
     }
@@ -283,30 +288,37 @@ BOOL WINAPI PeekMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax,
     PumpSdl();
     WindowState& s = TheWindowState();
     std::thread::id self = std::this_thread::get_id();
+    POINT pointer;
     {
-        std::lock_guard<std::recursive_mutex> guard(s.lock);
+        std::lock_guard<std::mutex> guard(s.queueLock);
+        pointer = s.pointer;
+        bool found = false;
         for (auto it = s.queue.begin(); it != s.queue.end(); ++it) {
             if (it->thread != self || !InRange(it->msg.message, filterMin, filterMax)) continue;
             if (window && it->msg.message != WM_QUIT && !IsChildOf(it->msg.hwnd, window))
                 continue;
             *msg = it->msg;
             if (removeMsg & PM_REMOVE) s.queue.erase(it);
+            found = true;
+            break;
+        }
+        if (found) {
             if (removeMsg & PM_REMOVE) TrackKeyMessage(*msg);
             return TRUE;
         }
-        if (InRange(WM_PAINT, filterMin, filterMax)) {
-            for (auto& entry : s.windows) {
-                WindowObject* w = entry.second;
-                if (w->owner != self || !w->needsPaint || !w->visible) continue;
-                if (window && !IsChildOf(w->self, window)) continue;
-                msg->hwnd = w->self;
-                msg->message = WM_PAINT;
-                msg->wParam = 0;
-                msg->lParam = 0;
-                msg->time = GetTickCount();
-                msg->pt = s.pointer;
-                return TRUE;
-            }
+    }
+    if (InRange(WM_PAINT, filterMin, filterMax)) {
+        for (auto& entry : s.windows) {
+            WindowObject* w = entry.second;
+            if (w->owner != self || !w->needsPaint || !w->visible) continue;
+            if (window && !IsChildOf(w->self, window)) continue;
+            msg->hwnd = w->self;
+            msg->message = WM_PAINT;
+            msg->wParam = 0;
+            msg->lParam = 0;
+            msg->time = GetTickCount();
+            msg->pt = pointer;
+            return TRUE;
         }
     }
     return FALSE;
@@ -437,18 +449,18 @@ LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!window) {
+        WindowState& s = TheWindowState();
         QueuedMessage q;
         q.thread = std::this_thread::get_id();
-        std::lock_guard<std::recursive_mutex> guard(TheWindowState().lock);
-        q.msg = MSG{nullptr, message, wParam, lParam, GetTickCount(), TheWindowState().pointer};
-        TheWindowState().queue.push_back(q);
+        std::lock_guard<std::mutex> guard(s.queueLock);
+        q.msg = MSG{nullptr, message, wParam, lParam, GetTickCount(), s.pointer};
+        s.queue.push_back(q);
         return TRUE;
     }
-    if (!Find(window)) {
+    if (!Post(window, message, wParam, lParam)) {
         SetLastError(ErrorInvalidWindowHandle);
         return FALSE;
     }
-    Post(window, message, wParam, lParam);
     return TRUE;
 }
 

@@ -1,6 +1,7 @@
 // Shared state of the Windows-call layer's own files: the handle table, the last-error code,
 // the window objects and their message queue, and the helpers that the window, message,
-// keyboard and icon files share. For the files of platform/win32 only.
+// keyboard and icon files share. Private to platform/win32: its own files, and the tests that
+// examine their parts.
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -129,9 +130,14 @@ struct WindowObject : Object {
     float scale = 1.0f;
     float offsetX = 0.0f;
     float offsetY = 0.0f;
-    // The outer rectangle last asked for while SDL showed the window fullscreen.
-    bool hasRecordedRect = false;
+    // While the window covers the display (Win32_CoverDisplay), SetWindowPos and SetWindowLongA
+    // only record what they are asked for: the outer rectangle (first the one the window had),
+    // GetWindowRect reports it, and giving the window back puts the SDL window there. The SDL
+    // border to give back: the recorded style's, once a style was set while covering.
+    bool covering = false;
     RECT recordedRect = {0, 0, 0, 0};
+    bool borderedBefore = true;
+    bool styleWhileCovering = false;
     HICON bigIcon = nullptr;
     HICON smallIcon = nullptr;
     std::thread::id owner;
@@ -142,18 +148,24 @@ struct QueuedMessage {
     MSG msg;
 };
 
+// Everything here but the queue belongs to the thread that makes the windows, as the window
+// calls do (Windows.h). The queue is what PostMessageA and PostQuitMessage reach from any thread:
+// queueLock guards it, the thread each window's messages go to, and the pointer position
+// stamped on every message.
 struct WindowState {
-    std::recursive_mutex lock;
+    std::mutex queueLock;
+    std::deque<QueuedMessage> queue;
+    std::map<HWND, std::thread::id> messageThreads;  // an entry from creation to destruction
+    POINT pointer = {0, 0};  // screen position of the last pointer event, for MSG::pt
+
     std::map<std::string, ClassInfo> classes;  // by lower-case name
     ATOM nextAtom = 0xC000;
     std::map<uintptr_t, WindowObject*> windows;
     std::map<Uint32, HWND> bySdlId;
-    std::deque<QueuedMessage> queue;
     HWND activeWindow = nullptr;
     HWND focusWindow = nullptr;
     HWND captureWindow = nullptr;
     Uint32 buttons = 0;  // MK_ bits of the mouse buttons held, from SDL's events
-    POINT pointer = {0, 0};  // screen position of the last pointer event, for MSG::pt
     // SDL windows of destroyed windows on which an OpenGL context was still current: hidden,
     // and kept until the end of the process so that the context stays usable for releasing
     // what the graphics layer made on it.
@@ -176,8 +188,9 @@ bool IsChildOf(HWND window, HWND ancestor);
 // The window made for an SDL window id, null for none.
 WindowObject* FromSdlId(Uint32 id);
 
-// Puts a message at the end of the queue of the thread that made the window.
-void Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Puts a message at the end of the queue of the thread that made the window; false when the
+// handle is no window. Safe from any thread.
+bool Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Delivers at once (calls made by the program) or through the queue (SDL's events).
 void Deliver(bool post, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 

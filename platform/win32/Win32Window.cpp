@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,10 +43,6 @@ void FrameOf(DWORD style, int& frameX, int& frameY, int& caption) {
     else
         frameX = frameY = 0;
     caption = (style & WS_CAPTION) == WS_CAPTION ? CaptionHeight : 0;
-}
-
-bool IsFullscreen(const WindowObject* w) {
-    return w->sdl && (SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_FULLSCREEN) != 0;
 }
 
 }  // namespace
@@ -173,7 +170,6 @@ POINT MapToClient(const WindowObject* w, int x, int y) {
 
 bool EnsureVideo() {
     WindowState& s = TheWindowState();
-    std::lock_guard<std::recursive_mutex> guard(s.lock);
     if (s.videoTried) return s.videoReady;
     s.videoTried = true;
     // The program closes its windows itself; SDL must not turn the last close into a quit.
@@ -227,13 +223,6 @@ SDL_Window* Win32_SdlWindow(HWND window) {
     return w ? w->sdl : nullptr;
 }
 
-HWND Win32_WindowFromSdl(SDL_Window* sdlWindow) {
-    if (!sdlWindow) return nullptr;
-    std::lock_guard<std::recursive_mutex> guard(TheWindowState().lock);
-    auto it = TheWindowState().bySdlId.find(SDL_GetWindowID(sdlWindow));
-    return it == TheWindowState().bySdlId.end() ? nullptr : it->second;
-}
-
 void Win32_SetClientMapping(HWND window, float scale, float offsetX, float offsetY) {
     WindowObject* w = Find(window);
     if (!w) return;
@@ -241,6 +230,48 @@ void Win32_SetClientMapping(HWND window, float scale, float offsetX, float offse
     w->offsetX = std::isfinite(offsetX) ? offsetX : 0.0f;
     w->offsetY = std::isfinite(offsetY) ? offsetY : 0.0f;
     ReportSdlSize(true, w);
+}
+
+// Fullscreen is a borderless window over the whole display, whose picture the device scales:
+// the display mode itself never changes, and this works with or without a window manager.
+void Win32_CoverDisplay(HWND window, bool cover) {
+    WindowObject* w = Find(window);
+    if (w && !w->sdl && (w->style & WS_CHILD)) w = Find(TopLevel(window));
+    if (!w || !w->sdl) return;
+    if (!cover) {
+        if (!w->covering) return;
+        w->covering = false;
+        // Window pixels are client pixels again; the device sets a new mapping when it scales.
+        w->scale = 1.0f;
+        w->offsetX = w->offsetY = 0.0f;
+        if (w->destroying) return;  // a window on its way out is not put back anywhere
+        bool bordered = w->styleWhileCovering ? (w->style & WS_CAPTION) != 0 : w->borderedBefore;
+        SDL_SetWindowBordered(w->sdl, bordered ? SDL_TRUE : SDL_FALSE);
+        RECT r = w->recordedRect;
+        SetWindowPos(w->self, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER);
+        return;
+    }
+    if (!w->covering) {
+        GetWindowRect(w->self, &w->recordedRect);
+        w->borderedBefore = (SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_BORDERLESS) == 0;
+        w->styleWhileCovering = false;
+        w->covering = true;
+        w->scale = 1.0f;
+        w->offsetX = w->offsetY = 0.0f;
+    }
+    int display = SDL_GetWindowDisplayIndex(w->sdl);
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) != 0) return;
+    int x = 0, y = 0, width = 0, height = 0;
+    SDL_GetWindowPosition(w->sdl, &x, &y);
+    SDL_GetWindowSize(w->sdl, &width, &height);
+    if ((SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_BORDERLESS) && x == bounds.x && y == bounds.y &&
+        width == bounds.w && height == bounds.h)
+        return;
+    SDL_SetWindowBordered(w->sdl, SDL_FALSE);
+    SDL_SetWindowPosition(w->sdl, bounds.x, bounds.y);
+    SDL_SetWindowSize(w->sdl, bounds.w, bounds.h);
+    SDL_RaiseWindow(w->sdl);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -253,7 +284,6 @@ ATOM WINAPI RegisterClassA(const WNDCLASSA* wndClass) {
         return 0;
     }
     WindowState& s = TheWindowState();
-    std::lock_guard<std::recursive_mutex> guard(s.lock);
     std::string key = Lower(wndClass->lpszClassName);
     if (s.classes.count(key)) {
         SetLastError(ErrorClassAlreadyExists);
@@ -272,7 +302,6 @@ ATOM WINAPI RegisterClassA(const WNDCLASSA* wndClass) {
 BOOL WINAPI UnregisterClassA(LPCSTR className, HINSTANCE instance) {
     (void)instance;
     WindowState& s = TheWindowState();
-    std::lock_guard<std::recursive_mutex> guard(s.lock);
     for (auto it = s.classes.begin(); it != s.classes.end(); ++it) {
         bool match = IS_INTRESOURCE(className)
                          ? it->second.atom == static_cast<ATOM>(reinterpret_cast<uintptr_t>(className))
@@ -293,23 +322,19 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
                             int y, int width, int height, HWND parent, HMENU menu,
                             HINSTANCE instance, LPVOID param) {
     WindowState& s = TheWindowState();
-    ClassInfo info;
-    {
-        std::lock_guard<std::recursive_mutex> guard(s.lock);
-        auto it = s.classes.end();
-        if (IS_INTRESOURCE(className)) {
-            for (auto c = s.classes.begin(); c != s.classes.end(); ++c)
-                if (c->second.atom == static_cast<ATOM>(reinterpret_cast<uintptr_t>(className)))
-                    it = c;
-        } else if (className) {
-            it = s.classes.find(Lower(className));
-        }
-        if (it == s.classes.end()) {
-            SetLastError(ErrorClassDoesNotExist);
-            return nullptr;
-        }
-        info = it->second;
+    auto it = s.classes.end();
+    if (IS_INTRESOURCE(className)) {
+        for (auto c = s.classes.begin(); c != s.classes.end(); ++c)
+            if (c->second.atom == static_cast<ATOM>(reinterpret_cast<uintptr_t>(className)))
+                it = c;
+    } else if (className) {
+        it = s.classes.find(Lower(className));
     }
+    if (it == s.classes.end()) {
+        SetLastError(ErrorClassDoesNotExist);
+        return nullptr;
+    }
+    ClassInfo info = it->second;
     bool child = (style & WS_CHILD) != 0;
     if (child && !Find(parent)) {
         SetLastError(ErrorInvalidWindowHandle);
@@ -371,10 +396,11 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     }
     HWND self = reinterpret_cast<HWND>(handle);
     w->self = self;
+    s.windows[handle] = w;
+    if (w->sdl) s.bySdlId[SDL_GetWindowID(w->sdl)] = self;
     {
-        std::lock_guard<std::recursive_mutex> guard(s.lock);
-        s.windows[handle] = w;
-        if (w->sdl) s.bySdlId[SDL_GetWindowID(w->sdl)] = self;
+        std::lock_guard<std::mutex> guard(s.queueLock);
+        s.messageThreads[self] = w->owner;
     }
 
     CREATESTRUCTA create;
@@ -416,11 +442,8 @@ BOOL WINAPI DestroyWindow(HWND window) {
     w->destroying = true;
     WindowState& s = TheWindowState();
     std::vector<HWND> children;
-    {
-        std::lock_guard<std::recursive_mutex> guard(s.lock);
-        for (auto& entry : s.windows)
-            if (entry.second->parent == window) children.push_back(entry.second->self);
-    }
+    for (auto& entry : s.windows)
+        if (entry.second->parent == window) children.push_back(entry.second->self);
     for (HWND c : children) DestroyWindow(c);
     if (s.activeWindow == window) Deactivate(false, w);
     if (s.focusWindow == window) s.focusWindow = nullptr;
@@ -428,20 +451,20 @@ BOOL WINAPI DestroyWindow(HWND window) {
     SendMessageA(window, WM_DESTROY, 0, 0);
     SendMessageA(window, WM_NCDESTROY, 0, 0);
     {
-        std::lock_guard<std::recursive_mutex> guard(s.lock);
+        std::lock_guard<std::mutex> guard(s.queueLock);
+        s.messageThreads.erase(window);
         s.queue.erase(std::remove_if(s.queue.begin(), s.queue.end(),
                                      [&](const QueuedMessage& q) { return q.msg.hwnd == window; }),
                       s.queue.end());
-        s.windows.erase(reinterpret_cast<uintptr_t>(window));
-        if (w->sdl) s.bySdlId.erase(SDL_GetWindowID(w->sdl));
-        if (s.activeWindow == window) s.activeWindow = nullptr;
-        if (s.focusWindow == window) s.focusWindow = nullptr;
     }
+    s.windows.erase(reinterpret_cast<uintptr_t>(window));
+    if (w->sdl) s.bySdlId.erase(SDL_GetWindowID(w->sdl));
+    if (s.activeWindow == window) s.activeWindow = nullptr;
+    if (s.focusWindow == window) s.focusWindow = nullptr;
     RemoveHandle(reinterpret_cast<uintptr_t>(window), Kind::Window);
     if (w->sdl) {
         if (SDL_GL_GetCurrentWindow() == w->sdl) {
             SDL_HideWindow(w->sdl);
-            std::lock_guard<std::recursive_mutex> guard(s.lock);
             s.retired.push_back(w->sdl);
         } else {
             SDL_DestroyWindow(w->sdl);
@@ -511,7 +534,7 @@ BOOL WINAPI GetClientRect(HWND window, LPRECT rect) {
 BOOL WINAPI GetWindowRect(HWND window, LPRECT rect) {
     WindowObject* w = Find(window);
     if (!w || !rect) return FALSE;
-    if (w->hasRecordedRect && IsFullscreen(w)) {
+    if (w->covering) {
         *rect = w->recordedRect;
         return TRUE;
     }
@@ -540,7 +563,8 @@ LONG WINAPI GetWindowLongA(HWND window, int index) {
     return 0;
 }
 
-// Styles are recorded; outside fullscreen a change of the caption also changes SDL's border.
+// Styles are recorded; unless the window covers the display, a change of the caption also
+// changes SDL's border.
 LONG WINAPI SetWindowLongA(HWND window, int index, LONG value) {
     WindowObject* w = Find(window);
     if (!w) return 0;
@@ -548,7 +572,9 @@ LONG WINAPI SetWindowLongA(HWND window, int index, LONG value) {
     if (index == GWL_STYLE) {
         previous = static_cast<LONG>(w->style);
         w->style = static_cast<DWORD>(value);
-        if (w->sdl && !IsFullscreen(w))
+        if (w->covering)
+            w->styleWhileCovering = true;
+        else if (w->sdl)
             SDL_SetWindowBordered(w->sdl, (w->style & WS_CAPTION) ? SDL_TRUE : SDL_FALSE);
     } else if (index == GWL_EXSTYLE) {
         previous = static_cast<LONG>(w->exStyle);
@@ -560,16 +586,15 @@ LONG WINAPI SetWindowLongA(HWND window, int index, LONG value) {
     return previous;
 }
 
-// x, y, cx, cy are the outer rectangle. While SDL shows the window fullscreen only the values
-// are recorded: the graphics layer switches modes through SDL itself.
+// x, y, cx, cy are the outer rectangle. While the window covers the display only the values
+// are recorded: the window layer gives the window that rectangle back when it stops covering.
 BOOL WINAPI SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
     WindowObject* w = Find(window);
     if (!w) return FALSE;
     if (insertAfter == HWND_TOPMOST) w->exStyle |= WS_EX_TOPMOST;
     if (insertAfter == HWND_NOTOPMOST) w->exStyle &= ~static_cast<DWORD>(WS_EX_TOPMOST);
-    if (IsFullscreen(w)) {
-        RECT current;
-        GetWindowRect(window, &current);
+    if (w->covering) {
+        RECT current = w->recordedRect;
         if (!(flags & SWP_NOMOVE)) {
             current.right += x - current.left;
             current.bottom += y - current.top;
@@ -581,10 +606,8 @@ BOOL WINAPI SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, in
             current.bottom = current.top + cy;
         }
         w->recordedRect = current;
-        w->hasRecordedRect = true;
         return TRUE;
     }
-    w->hasRecordedRect = false;
     int frameX, frameY, caption;
     FrameOf(w->style, frameX, frameY, caption);
     if (w->style & WS_CHILD) frameX = frameY = caption = 0;
