@@ -8,6 +8,7 @@
 
 #include "platform/d3d8/PixelFormats.h"
 #include "platform/d3dx8/D3DX8.h"
+#include "platform/win32/PngChunks.h"
 #include "platform/win32/Win32Internal.h"
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -17,7 +18,7 @@
 #define STBI_ONLY_BMP
 #define STBI_ONLY_TGA
 #define STBI_ONLY_GIF
-#define STBI_MAX_DIMENSIONS 8192
+#define STBI_MAX_DIMENSIONS 4096  // MaxImageSize below
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
@@ -33,8 +34,9 @@
 
 namespace {
 
-// Images above this size in either direction are refused before they are decoded.
-const uint32_t MaxImageSize = 8192;
+// Images above this size in either direction are refused before they are decoded: the largest
+// picture of the game is 1000 x 1064, and a texture of 4096 x 4096 is the most it can use.
+const uint32_t MaxImageSize = 4096;
 
 uint32_t Read32(const uint8_t* p) {
     return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
@@ -134,8 +136,9 @@ bool ParseDds(const uint8_t* data, size_t size, DdsImage* out) {
 // The stb_image of this system trusts the symbol counts of a JPEG file's Huffman tables and
 // writes past its tables when they sum to more than 256. This walks the file's segments (the
 // entropy-coded data of each scan included) and refuses such tables, and segments that run past
-// the data, before the decoder sees them.
-bool JpegTablesSane(const uint8_t* data, size_t size) {
+// the data, before the decoder sees them. entropyBytes receives the size of the scans' data.
+bool JpegTablesSane(const uint8_t* data, size_t size, size_t* entropyBytes) {
+    *entropyBytes = 0;
     size_t at = 2;  // after the start-of-image marker
     while (at + 1 < size) {
         if (data[at] != 0xff)
@@ -171,12 +174,14 @@ bool JpegTablesSane(const uint8_t* data, size_t size) {
         at += length;
         if (marker == 0xda) {
             // Entropy-coded data up to the next marker other than a stuffed zero or a restart.
+            size_t start = at;
             while (at + 1 < size) {
                 uint8_t next = data[at + 1];
                 if (data[at] == 0xff && next != 0 && (next < 0xd0 || next > 0xd7))
                     break;
                 at++;
             }
+            *entropyBytes += at - start;
         }
     }
     // Truncated: the decoder reports what it can of that itself.
@@ -193,6 +198,67 @@ D3DXIMAGE_FILEFORMAT FileFormat(const uint8_t* data, size_t size) {
     if (size >= 4 && std::memcmp(data, "DDS ", 4) == 0)
         return D3DXIFF_DDS;
     return D3DXIFF_TGA;  // also GIF: there is no value of its own
+}
+
+uint32_t Read16(const uint8_t* p) { return (uint32_t)p[0] | ((uint32_t)p[1] << 8); }
+
+// True when the file holds enough data for the picture its header declares (w x h pixels, from
+// the header). The decoders fill a picture from data that ends early with zeros, so a small file
+// could make them allocate and fill a picture far larger than itself; such files are refused
+// before anything is decoded. For compressed data the bound is the most one byte can expand to.
+bool DataCanFill(D3DXIMAGE_FILEFORMAT fileFormat, const uint8_t* data, size_t size, uint32_t w, uint32_t h) {
+    const uint64_t pixels = (uint64_t)w * h;
+    if (fileFormat == D3DXIFF_PNG) {
+        png_chunks::Summary png;
+        if (!png_chunks::Walk(data, size, &png))
+            return false;
+        static const uint32_t channels[7] = {1, 0, 3, 1, 2, 0, 4};
+        uint32_t perPixel = png.colorType < 7 ? channels[png.colorType] : 0;
+        uint64_t rowBytes = 1 + ((uint64_t)w * perPixel * png.bitDepth + 7) / 8;
+        // Deflate codes at most 258 bytes in two bits: 1 032 bytes a byte.
+        return (uint64_t)png.imageDataBytes * 1032 >= rowBytes * h;
+    }
+    if (fileFormat == D3DXIFF_JPG) {
+        size_t entropyBytes = 0;
+        if (!JpegTablesSane(data, size, &entropyBytes))
+            return false;
+        // Every 8 x 8 block of the picture takes at least one bit of some scan.
+        uint64_t blocks = (uint64_t)((w + 7) / 8) * ((h + 7) / 8);
+        return (uint64_t)entropyBytes * 8 >= blocks;
+    }
+    if (fileFormat == D3DXIFF_BMP) {
+        if (size < 30)
+            return false;
+        uint32_t offset = Read32(data + 10), headerSize = Read32(data + 14);
+        uint32_t bits = headerSize == 12 ? Read16(data + 24) : Read16(data + 28);
+        uint32_t compression = headerSize == 12 || size < 34 ? 0 : Read32(data + 30);
+        // Only uncompressed rows (plain or with bit-field masks) are read; each row is padded
+        // to 4 bytes.
+        if (compression != 0 && compression != 3)
+            return true;
+        uint64_t rowBytes = ((uint64_t)w * bits + 31) / 32 * 4;
+        return offset <= size && size - offset >= rowBytes * h;
+    }
+    if (fileFormat == D3DXIFF_TGA && size >= 6 && std::memcmp(data, "GIF8", 4) == 0) {
+        // LZW codes of up to 12 bits each stand for at most 4 096 pixels: 2 731 pixels a byte.
+        return (uint64_t)size * 2731 >= pixels;
+    }
+    if (fileFormat == D3DXIFF_TGA) {
+        if (size < 18)
+            return false;
+        uint32_t type = data[2];
+        uint64_t mapBytes = data[1] ? (uint64_t)Read16(data + 5) * ((data[7] + 7) / 8) : 0;
+        uint64_t start = 18 + (uint64_t)data[0] + mapBytes;
+        uint64_t pixelBytes = (data[16] + 7) / 8;
+        if (start > size || pixelBytes == 0)
+            return false;
+        uint64_t available = size - start;
+        // Run-length packets: a count byte and one pixel give at most 128 pixels.
+        if (type >= 9 && type <= 11)
+            return available * 128 >= pixels * (1 + pixelBytes);
+        return available >= pixels * pixelBytes;
+    }
+    return true;
 }
 
 // Writes one level of pixels (rows `pitch` bytes apart) into level `level` of the texture.
@@ -327,11 +393,15 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8* device, const void
                                dds.height, argb.data(), dds.width);
         }
     } else {
+        // The size comes from the header alone; nothing is decoded unless the picture fits and
+        // the file has the data to fill it.
         int w = 0, h = 0, channels = 0;
-        if (info.ImageFileFormat == D3DXIFF_JPG && !JpegTablesSane(data, srcDataSize))
+        size_t entropyBytes = 0;
+        if (info.ImageFileFormat == D3DXIFF_JPG && !JpegTablesSane(data, srcDataSize, &entropyBytes))
             return D3DXERR_INVALIDDATA;
         if (!stbi_info_from_memory(data, (int)srcDataSize, &w, &h, &channels) || w <= 0 || h <= 0 ||
-            (uint32_t)w > MaxImageSize || (uint32_t)h > MaxImageSize)
+            (uint32_t)w > MaxImageSize || (uint32_t)h > MaxImageSize ||
+            !DataCanFill(info.ImageFileFormat, data, srcDataSize, (uint32_t)w, (uint32_t)h))
             return D3DXERR_INVALIDDATA;
         stbi_uc* pixels = stbi_load_from_memory(data, (int)srcDataSize, &w, &h, &channels, 4);
         if (!pixels)
