@@ -8,7 +8,7 @@
 #include <new>
 
 #include "platform/bass/Bass.h"
-#include "platform/bass/BassState.h"
+#include "platform/bass/BassPrivate.h"
 
 using namespace bass;
 

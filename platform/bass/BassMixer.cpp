@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/bass/BassState.h"
+#include "platform/bass/BassPrivate.h"
 
 namespace bass {
 

@@ -6,10 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/d3d8/PixelFormats.h"
+#include "platform/d3d8/D3D8Links.h"
 #include "platform/d3dx8/D3DX8.h"
-#include "platform/win32/PngChunks.h"
-#include "platform/win32/Win32Internal.h"
+#include "platform/win32/Win32Links.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_NO_STDIO
@@ -208,16 +207,8 @@ uint32_t Read16(const uint8_t* p) { return (uint32_t)p[0] | ((uint32_t)p[1] << 8
 // before anything is decoded. For compressed data the bound is the most one byte can expand to.
 bool DataCanFill(D3DXIMAGE_FILEFORMAT fileFormat, const uint8_t* data, size_t size, uint32_t w, uint32_t h) {
     const uint64_t pixels = (uint64_t)w * h;
-    if (fileFormat == D3DXIFF_PNG) {
-        png_chunks::Summary png;
-        if (!png_chunks::Walk(data, size, &png))
-            return false;
-        static const uint32_t channels[7] = {1, 0, 3, 1, 2, 0, 4};
-        uint32_t perPixel = png.colorType < 7 ? channels[png.colorType] : 0;
-        uint64_t rowBytes = 1 + ((uint64_t)w * perPixel * png.bitDepth + 7) / 8;
-        // Deflate codes at most 258 bytes in two bits: 1 032 bytes a byte.
-        return (uint64_t)png.imageDataBytes * 1032 >= rowBytes * h;
-    }
+    if (fileFormat == D3DXIFF_PNG)
+        return Win32_PngSane(data, size, MaxImageSize);
     if (fileFormat == D3DXIFF_JPG) {
         size_t entropyBytes = 0;
         if (!JpegTablesSane(data, size, &entropyBytes))

@@ -10,7 +10,7 @@
 
 #include "engine/graphics/Graphics.h"
 #include "engine/resource/ResourceLoader.h"
-#include "platform/d3d8/D3D8Testing.h"
+#include "platform/d3d8/D3D8Links.h"
 #include "platform/win32/Windows.h"
 
 // A popup window (client area = window size) of the given size with Graphics created on it.

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/d3d8/D3D8.h"
-#include "platform/d3d8/PixelFormats.h"
+#include "platform/d3d8/D3D8Links.h"
 #include "platform/d3dx8/D3DX8.h"
 #include "platform/win32/Windows.h"
 

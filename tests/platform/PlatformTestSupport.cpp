@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "platform/win32/Win32Internal.h"
+#include "platform/win32/Win32Links.h"
 
 std::vector<Recorded> recorded;
 const char* const TestClass = "WIN32_TEST_CLASS";

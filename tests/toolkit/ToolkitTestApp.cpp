@@ -14,7 +14,7 @@
 #include "engine/app/App.h"
 #include "engine/app/Engine.h"
 #include "engine/graphics/Graphics.h"
-#include "platform/d3d8/D3D8Testing.h"
+#include "platform/d3d8/D3D8Links.h"
 
 namespace {
 

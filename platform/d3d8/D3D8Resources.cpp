@@ -2,8 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/d3d8/D3D8Internal.h"
-#include "platform/d3d8/PixelFormats.h"
+#include "platform/d3d8/D3D8Private.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/d3d8/D3D8.h"
-#include "platform/d3d8/D3D8Testing.h"
+#include "platform/d3d8/D3D8Links.h"
 
 class DeviceGL;
 
@@ -219,6 +219,10 @@ inline SurfaceGL* Impl(IDirect3DSurface8* s) { return static_cast<SurfaceGL*>(s)
 inline VertexBufferGL* Impl(IDirect3DVertexBuffer8* b) { return static_cast<VertexBufferGL*>(b); }
 inline IndexBufferGL* Impl(IDirect3DIndexBuffer8* b) { return static_cast<IndexBufferGL*>(b); }
 inline Direct3DGL* Impl(IDirect3D8* d) { return static_cast<Direct3DGL*>(d); }
+
+// Checks presentation parameters against the window and the mode list and fills in the
+// defaults (a 0 size takes the window's, an unknown windowed format the desktop's).
+HRESULT D3D8_CheckParameters(Direct3DGL* d3d, SDL_Window* window, D3DPRESENT_PARAMETERS* p);
 
 // Uploads a rectangle of pixels in a Direct3D format into level `level` of the bound 2D
 // texture, converting them to 32-bit BGRA first where the format needs it.
