@@ -132,13 +132,28 @@ bool ParseDds(const uint8_t* data, size_t size, DdsImage* out) {
     return true;
 }
 
+// Where the start-of-image marker of a JPEG file ends, 0 when there is none. The decoder takes
+// any run of 0xff bytes before the marker's code as fill, so this does too.
+size_t JpegStart(const uint8_t* data, size_t size) {
+    if (size < 2 || data[0] != 0xff)
+        return 0;
+    size_t at = 1;
+    while (at < size && data[at] == 0xff)
+        at++;
+    return at < size && data[at] == 0xd8 ? at + 1 : 0;
+}
+
 // The stb_image of this system trusts the symbol counts of a JPEG file's Huffman tables and
 // writes past its tables when they sum to more than 256. This walks the file's segments (the
-// entropy-coded data of each scan included) and refuses such tables, and segments that run past
-// the data, before the decoder sees them. entropyBytes receives the size of the scans' data.
+// entropy-coded data of each scan included) and refuses such tables, scans that use a table not
+// defined before them, and segments that run past the data, before the decoder sees them.
+// entropyBytes receives the size of the scans' data.
 bool JpegTablesSane(const uint8_t* data, size_t size, size_t* entropyBytes) {
     *entropyBytes = 0;
-    size_t at = 2;  // after the start-of-image marker
+    bool dcTables[4] = {}, acTables[4] = {};
+    size_t at = JpegStart(data, size);
+    if (at == 0)
+        return false;
     while (at + 1 < size) {
         if (data[at] != 0xff)
             return false;
@@ -162,12 +177,31 @@ bool JpegTablesSane(const uint8_t* data, size_t size, size_t* entropyBytes) {
             while (p < end) {
                 if (p + 17 > end)
                     return false;
+                uint8_t tableClass = data[p] >> 4, id = data[p] & 15;
+                if (tableClass > 1 || id > 3)
+                    return false;
+                (tableClass == 0 ? dcTables : acTables)[id] = true;
                 size_t symbols = 0;
                 for (int i = 1; i <= 16; i++)
                     symbols += data[p + i];
                 if (symbols > 256 || p + 17 + symbols > end)
                     return false;
                 p += 17 + symbols;
+            }
+        }
+        if (marker == 0xda) {
+            // Every table a scan decodes with must have been defined: the decoder searches an
+            // undefined table's codes past the end of its limits. A scan starting at
+            // coefficient 0 decodes DC values, one ending after it AC values.
+            size_t components = length >= 3 ? data[at + 2] : 0;
+            if (length < 6 + 2 * components)
+                return false;
+            const uint8_t* spectrum = data + at + 3 + 2 * components;
+            for (size_t c = 0; c < components; c++) {
+                uint8_t tables = data[at + 4 + 2 * c];
+                if ((spectrum[0] == 0 && ((tables >> 4) > 3 || !dcTables[tables >> 4])) ||
+                    (spectrum[1] > 0 && ((tables & 15) > 3 || !acTables[tables & 15])))
+                    return false;
             }
         }
         at += length;
@@ -190,7 +224,7 @@ bool JpegTablesSane(const uint8_t* data, size_t size, size_t* entropyBytes) {
 D3DXIMAGE_FILEFORMAT FileFormat(const uint8_t* data, size_t size) {
     if (size >= 8 && std::memcmp(data, "\x89PNG", 4) == 0)
         return D3DXIFF_PNG;
-    if (size >= 2 && data[0] == 0xff && data[1] == 0xd8)
+    if (JpegStart(data, size) != 0)
         return D3DXIFF_JPG;
     if (size >= 2 && data[0] == 'B' && data[1] == 'M')
         return D3DXIFF_BMP;
@@ -223,10 +257,11 @@ bool DataCanFill(D3DXIMAGE_FILEFORMAT fileFormat, const uint8_t* data, size_t si
         uint32_t offset = Read32(data + 10), headerSize = Read32(data + 14);
         uint32_t bits = headerSize == 12 ? Read16(data + 24) : Read16(data + 28);
         uint32_t compression = headerSize == 12 || size < 34 ? 0 : Read32(data + 30);
-        // Only uncompressed rows (plain or with bit-field masks) are read; each row is padded
-        // to 4 bytes.
-        if (compression != 0 && compression != 3)
-            return true;
+        // The decoder refuses run-length rows and reads rows of any other compression value as
+        // uncompressed ones, each padded to 4 bytes.
+        if (compression == 1 || compression == 2 ||
+            (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32))
+            return false;
         uint64_t rowBytes = ((uint64_t)w * bits + 31) / 32 * 4;
         return offset <= size && size - offset >= rowBytes * h;
     }

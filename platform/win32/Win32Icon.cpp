@@ -117,7 +117,9 @@ bool Win32_PngSane(const uint8_t* data, size_t size, uint32_t maxSize) {
             rowBytes = 1 + (width * perPixel * data[at + 16] + 7) / 8;
         } else if (std::memcmp(type, "IDAT", 4) == 0) {
             if (imageData == 0 && length == 0) return false;
-            imageData += std::min(length, available);
+            // The decoder allocates what an IDAT chunk declares before it reads the data.
+            if (length > available) return false;
+            imageData += length;
         } else if (std::memcmp(type, "IEND", 4) == 0) {
             break;
         }

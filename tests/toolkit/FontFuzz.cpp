@@ -116,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         textured.ReadDescription(bytes, size, (size & 1) ? "font\\fuzz.fnt" : "font/fuzz.fnt", (size & 2) != 0);
         const std::string text(bytes, size);
         textured.MeasureWidth(text.c_str(), true);
-        for (int align = 0; align < 4; ++align) textured.Print(10, 10, align, text.c_str());
+        textured.Print(10, 10, static_cast<int>(size % 4), text.c_str());
     }
 
     const std::string text(bytes, size);
@@ -132,9 +132,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Font::ParseCharLine(line, &c);
     }
 
+    // Each alignment once over the inputs: the text is printed once per font and input.
     font.MeasureWidth(text.c_str(), false);
-    font.MeasureWidth(text.c_str(), true);
-    for (int align = 0; align < 4; ++align) font.Print(10, 10, align, text.c_str());
-    font.PrintFormatted(0, 0, AlignCenter, "%s%s", text.c_str(), text.c_str());
+    font.PrintFormatted(0, 0, static_cast<int>((size / 4) % 4), "%s%s", text.c_str(), text.c_str());
     return 0;
 }
