@@ -13,6 +13,7 @@ packages=(
   libfreetype-dev                    # the font baker under tools/
   libgtest-dev libbenchmark-dev      # the test suite and the benchmarks
   xvfb xauth xdotool                 # a virtual X server for window and OpenGL tests, and input for them
+  xfonts-base                        # X server fonts: message boxes under the virtual X server (a start-up test)
 )
 if [ "${1:-}" = "--data" ]; then
   packages+=(
