@@ -235,6 +235,11 @@ TEST_F(TextureTest, PicturesBeyondTheUsableSizeOrTheirDataAreRefused) {
     std::vector<uint8_t> bmp = EncodeImage("bmp", 16, 16, std::vector<uint32_t>(256, 0xff0000ff));
     std::vector<uint8_t> shortBmp(bmp.begin(), bmp.end() - 10);
     std::vector<uint8_t> rle = Tga(4096, 4096, 10, 100);  // run-length packets of 128 pixels at most
+    // Found by fuzzing: a compression value the decoder does not know makes it read the rows as
+    // uncompressed ones, here 3610 x 3881 pixels of one bit from a 54-byte file.
+    std::vector<uint8_t> oddCompression(bmp.begin(), bmp.begin() + 54);
+    const uint8_t header[] = {0x1a, 0x0e, 0, 0, 0x29, 0x0f, 0, 0, 1, 0, 1, 0, 0xfd, 0xfd, 0xfd, 0xfd};
+    std::memcpy(&oddCompression[18], header, sizeof header);
 
     // A GIF whose screen is 4096 x 4096 and whose only frame is 1 x 1.
     std::vector<uint8_t> bigScreenGif = RedGif;
@@ -274,6 +279,7 @@ TEST_F(TextureTest, PicturesBeyondTheUsableSizeOrTheirDataAreRefused) {
         {"4096 x 4096 run-length tga in 118 bytes", rle, false},
         {"png of 4096 x 4096 with 1 000 bytes of data", sparsePng, false},
         {"bmp with its last row cut short", shortBmp, false},
+        {"bmp of an unknown compression declaring 3610 x 3881", oddCompression, false},
         {"gif screen of 4096 x 4096 in 35 bytes", bigScreenGif, false},
         {"jpeg of 4096 x 4096 with a scan of a few bytes", sparseJpeg, false},
         {"dds 8192 wide, every pixel there", wideDds, false},
