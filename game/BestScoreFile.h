@@ -7,9 +7,13 @@
 // The stored score; 0 when the file is missing, unreadable, foreign or shorter than 8 bytes.
 int32_t ReadBestScore();
 
-// Replaces the file with one holding score. The new file is written beside the old one and then
-// renamed over it, so a failure at any point (full disk, crash) leaves the old file as it was.
-// Failures are not reported.
+// Replaces the file with one holding score. The new file is written under a fresh temporary
+// name beside the old one, flushed to the disk and then renamed over it, so a failure at any
+// point (full disk, crash, power cut) leaves the old file or the new one, never a torn one; a
+// failed save removes its temporary file, and a successful one removes those that saves cut
+// short left behind. A file that exists but cannot be opened for writing (read-only) is left
+// alone, as a failed save. Through a symbolic link the link's target is replaced and the link
+// stays. Failures are not reported.
 void WriteBestScore(int32_t score);
 
 // The same operations on a named file, for callers and tests that keep it elsewhere.

@@ -65,9 +65,11 @@ void GameRestore() {
 }
 
 int RunGame() {
+    // A start that fails ends the program with status 1, after the layers below have printed
+    // why to standard error.
     if (!EngineStartup(true, nullptr, nullptr)) {
         EngineShutdown();
-        return 0;
+        return 1;
     }
 
     app = new App();
@@ -85,7 +87,7 @@ int RunGame() {
     if (!app->Initiate()) {
         MessageBoxA(app->window, StartupFailedText, StartupFailedCaption, MB_OK);
         CloseGame();
-        return 0;
+        return 1;
     }
 
     graphics = app->graphics;

@@ -17,6 +17,7 @@ packages=(
   clang-format                       # the layout check, scripts/check-format.sh
   dpkg-dev                           # cpack's Debian package: dpkg-shlibdeps finds its dependencies
   desktop-file-utils appstream       # the install test validates the menu entry and the metainfo
+  xfonts-base                        # X server fonts: message boxes under the virtual X server (a start-up test)
 )
 if [ "${1:-}" = "--package" ]; then
   packages+=(lintian)                # the Debian package's checker

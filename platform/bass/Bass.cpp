@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -173,7 +174,10 @@ BOOL BASS_Init(int device, DWORD freq, DWORD /*flags*/, HWND /*win*/, const GUID
 
     SDL_AudioDeviceID id = 0;
     if (device != BASS_DEVICE_NOSOUND) {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return FALSE;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            std::fprintf(stderr, "Cannot start the sound output: %s\n", SDL_GetError());
+            return FALSE;
+        }
         const char* name = nullptr;
         if (device > 1) {
             name = SDL_GetAudioDeviceName(device - 1, 0);
@@ -194,6 +198,7 @@ BOOL BASS_Init(int device, DWORD freq, DWORD /*flags*/, HWND /*win*/, const GUID
         // No changes allowed: SDL converts to the device's own format behind the callback.
         id = SDL_OpenAudioDevice(name, 0, &want, &have, 0);
         if (id == 0) {
+            std::fprintf(stderr, "Cannot open the sound device: %s\n", SDL_GetError());
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return FALSE;
         }
@@ -463,11 +468,12 @@ DWORD BASS_ChannelGetData(DWORD handle, void* buffer, DWORD length) {
         size_t frameBytes = decoder.chans * bytesPerSample;
         size_t wanted = length / frameBytes;
         size_t done = 0;
-        std::vector<float> chunk(4096 * decoder.chans);
+        // Not cleared: every sample used is written by the decoder first.
+        std::unique_ptr<float[]> chunk(new float[4096 * decoder.chans]);
         uint8_t* out = static_cast<uint8_t*>(buffer);
         bool rewound = false;
         while (done < wanted) {
-            size_t count = decoder.Read(chunk.data(), std::min<size_t>(4096, wanted - done));
+            size_t count = decoder.Read(chunk.get(), std::min<size_t>(4096, wanted - done));
             if (count == 0) {
                 // A looping stream starts again; one that gives nothing even from its
                 // beginning ends the call.
@@ -476,7 +482,7 @@ DWORD BASS_ChannelGetData(DWORD handle, void* buffer, DWORD length) {
                 continue;
             }
             rewound = false;
-            FromFloat(chunk.data(), count * decoder.chans, bytesPerSample, out + done * frameBytes);
+            FromFloat(chunk.get(), count * decoder.chans, bytesPerSample, out + done * frameBytes);
             done += count;
         }
         return static_cast<DWORD>(done * frameBytes);

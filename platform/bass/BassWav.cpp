@@ -100,24 +100,28 @@ void ToFloat(const void* source, size_t count, uint32_t bytesPerSample, float* o
 
 void FromFloat(const float* source, size_t count, uint32_t bytesPerSample, void* out) {
     uint8_t* bytes = static_cast<uint8_t*>(out);
-    for (size_t i = 0; i < count; ++i) {
-        float v = source[i];
-        if (!(v >= -1.0f)) v = -1.0f;  // also catches NaN
+    // Clamped to [-1, 1]; NaN becomes -1.
+    auto clamp = [](float v) {
+        if (!(v >= -1.0f)) v = -1.0f;
         if (v > 1.0f) v = 1.0f;
-        switch (bytesPerSample) {
-        case 1:
-            bytes[i] = static_cast<uint8_t>(std::lround(v * 127.0f) + 128);
-            break;
-        case 2: {
-            int16_t s = static_cast<int16_t>(std::lround(v * 32767.0f));
+        return v;
+    };
+    // One loop per sample size, chosen once: this runs for every sample that is played.
+    switch (bytesPerSample) {
+    case 1:
+        for (size_t i = 0; i < count; ++i)
+            bytes[i] = static_cast<uint8_t>(std::lround(clamp(source[i]) * 127.0f) + 128);
+        break;
+    case 2:
+        for (size_t i = 0; i < count; ++i) {
+            int16_t s = static_cast<int16_t>(std::lround(clamp(source[i]) * 32767.0f));
             bytes[2 * i] = static_cast<uint8_t>(s & 0xFF);
             bytes[2 * i + 1] = static_cast<uint8_t>((s >> 8) & 0xFF);
-            break;
         }
-        default:
-            std::memcpy(bytes + 4 * i, &source[i], sizeof(float));
-            break;
-        }
+        break;
+    default:
+        std::memcpy(bytes, source, count * sizeof(float));
+        break;
     }
 }
 

@@ -67,7 +67,7 @@ void D3D8_ClearGlErrors() {
             return;
 }
 
-#ifndef NDEBUG
+#if !defined(NDEBUG) || defined(D3D8_GL_CHECKS)
 void D3D8_CheckGl(const char* file, int line) {
     GLenum error = glGetError();
     if (error != GL_NO_ERROR) {
@@ -101,8 +101,10 @@ HRESULT IDirect3D8::CreateDevice(UINT adapter, D3DDEVTYPE deviceType, HWND focus
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GLContext context = SDL_GL_CreateContext(window);
-    if (!context)
+    if (!context) {
+        std::fprintf(stderr, "Cannot create an OpenGL context: %s\n", SDL_GetError());
         return D3DERR_NOTAVAILABLE;
+    }
 
     DeviceGL* d = new DeviceGL;
     d->direct3d = Impl(this);

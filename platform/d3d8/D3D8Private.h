@@ -21,10 +21,11 @@
 
 class DeviceGL;
 
-#ifdef NDEBUG
+// Debug builds, and builds configured with VORELIN_GL_CHECKS (which defines D3D8_GL_CHECKS), stop
+// at the first OpenGL error with the place that caused it; other builds check nothing.
+#if defined(NDEBUG) && !defined(D3D8_GL_CHECKS)
 #define D3D8_CHECK_GL() ((void)0)
 #else
-// Debug builds stop at the first OpenGL error with the place that caused it.
 void D3D8_CheckGl(const char* file, int line);
 #define D3D8_CHECK_GL() D3D8_CheckGl(__FILE__, __LINE__)
 #endif

@@ -17,7 +17,7 @@
 #define STBI_ONLY_BMP
 #define STBI_ONLY_TGA
 #define STBI_ONLY_GIF
-#define STBI_MAX_DIMENSIONS 8192
+#define STBI_MAX_DIMENSIONS 4096  // MaxImageSize below
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
@@ -33,8 +33,9 @@
 
 namespace {
 
-// Images above this size in either direction are refused before they are decoded.
-const uint32_t MaxImageSize = 8192;
+// Images above this size in either direction are refused before they are decoded: the largest
+// picture of the game is 1000 x 1064, and a texture of 4096 x 4096 is the most it can use.
+const uint32_t MaxImageSize = 4096;
 
 uint32_t Read32(const uint8_t* p) {
     return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
@@ -131,12 +132,28 @@ bool ParseDds(const uint8_t* data, size_t size, DdsImage* out) {
     return true;
 }
 
+// Where the start-of-image marker of a JPEG file ends, 0 when there is none. The decoder takes
+// any run of 0xff bytes before the marker's code as fill, so this does too.
+size_t JpegStart(const uint8_t* data, size_t size) {
+    if (size < 2 || data[0] != 0xff)
+        return 0;
+    size_t at = 1;
+    while (at < size && data[at] == 0xff)
+        at++;
+    return at < size && data[at] == 0xd8 ? at + 1 : 0;
+}
+
 // The stb_image of this system trusts the symbol counts of a JPEG file's Huffman tables and
 // writes past its tables when they sum to more than 256. This walks the file's segments (the
-// entropy-coded data of each scan included) and refuses such tables, and segments that run past
-// the data, before the decoder sees them.
-bool JpegTablesSane(const uint8_t* data, size_t size) {
-    size_t at = 2;  // after the start-of-image marker
+// entropy-coded data of each scan included) and refuses such tables, scans that use a table not
+// defined before them, and segments that run past the data, before the decoder sees them.
+// entropyBytes receives the size of the scans' data.
+bool JpegTablesSane(const uint8_t* data, size_t size, size_t* entropyBytes) {
+    *entropyBytes = 0;
+    bool dcTables[4] = {}, acTables[4] = {};
+    size_t at = JpegStart(data, size);
+    if (at == 0)
+        return false;
     while (at + 1 < size) {
         if (data[at] != 0xff)
             return false;
@@ -160,6 +177,10 @@ bool JpegTablesSane(const uint8_t* data, size_t size) {
             while (p < end) {
                 if (p + 17 > end)
                     return false;
+                uint8_t tableClass = data[p] >> 4, id = data[p] & 15;
+                if (tableClass > 1 || id > 3)
+                    return false;
+                (tableClass == 0 ? dcTables : acTables)[id] = true;
                 size_t symbols = 0;
                 for (int i = 1; i <= 16; i++)
                     symbols += data[p + i];
@@ -168,15 +189,32 @@ bool JpegTablesSane(const uint8_t* data, size_t size) {
                 p += 17 + symbols;
             }
         }
+        if (marker == 0xda) {
+            // Every table a scan decodes with must have been defined: the decoder searches an
+            // undefined table's codes past the end of its limits. A scan starting at
+            // coefficient 0 decodes DC values, one ending after it AC values.
+            size_t components = length >= 3 ? data[at + 2] : 0;
+            if (length < 6 + 2 * components)
+                return false;
+            const uint8_t* spectrum = data + at + 3 + 2 * components;
+            for (size_t c = 0; c < components; c++) {
+                uint8_t tables = data[at + 4 + 2 * c];
+                if ((spectrum[0] == 0 && ((tables >> 4) > 3 || !dcTables[tables >> 4])) ||
+                    (spectrum[1] > 0 && ((tables & 15) > 3 || !acTables[tables & 15])))
+                    return false;
+            }
+        }
         at += length;
         if (marker == 0xda) {
             // Entropy-coded data up to the next marker other than a stuffed zero or a restart.
+            size_t start = at;
             while (at + 1 < size) {
                 uint8_t next = data[at + 1];
                 if (data[at] == 0xff && next != 0 && (next < 0xd0 || next > 0xd7))
                     break;
                 at++;
             }
+            *entropyBytes += at - start;
         }
     }
     // Truncated: the decoder reports what it can of that itself.
@@ -186,13 +224,67 @@ bool JpegTablesSane(const uint8_t* data, size_t size) {
 D3DXIMAGE_FILEFORMAT FileFormat(const uint8_t* data, size_t size) {
     if (size >= 8 && std::memcmp(data, "\x89PNG", 4) == 0)
         return D3DXIFF_PNG;
-    if (size >= 2 && data[0] == 0xff && data[1] == 0xd8)
+    if (JpegStart(data, size) != 0)
         return D3DXIFF_JPG;
     if (size >= 2 && data[0] == 'B' && data[1] == 'M')
         return D3DXIFF_BMP;
     if (size >= 4 && std::memcmp(data, "DDS ", 4) == 0)
         return D3DXIFF_DDS;
     return D3DXIFF_TGA;  // also GIF: there is no value of its own
+}
+
+uint32_t Read16(const uint8_t* p) { return (uint32_t)p[0] | ((uint32_t)p[1] << 8); }
+
+// True when the file holds enough data for the picture its header declares (w x h pixels, from
+// the header). The decoders fill a picture from data that ends early with zeros, so a small file
+// could make them allocate and fill a picture far larger than itself; such files are refused
+// before anything is decoded. For compressed data the bound is the most one byte can expand to.
+bool DataCanFill(D3DXIMAGE_FILEFORMAT fileFormat, const uint8_t* data, size_t size, uint32_t w, uint32_t h) {
+    const uint64_t pixels = (uint64_t)w * h;
+    if (fileFormat == D3DXIFF_PNG)
+        return Win32_PngSane(data, size, MaxImageSize);
+    if (fileFormat == D3DXIFF_JPG) {
+        size_t entropyBytes = 0;
+        if (!JpegTablesSane(data, size, &entropyBytes))
+            return false;
+        // Every 8 x 8 block of the picture takes at least one bit of some scan.
+        uint64_t blocks = (uint64_t)((w + 7) / 8) * ((h + 7) / 8);
+        return (uint64_t)entropyBytes * 8 >= blocks;
+    }
+    if (fileFormat == D3DXIFF_BMP) {
+        if (size < 30)
+            return false;
+        uint32_t offset = Read32(data + 10), headerSize = Read32(data + 14);
+        uint32_t bits = headerSize == 12 ? Read16(data + 24) : Read16(data + 28);
+        uint32_t compression = headerSize == 12 || size < 34 ? 0 : Read32(data + 30);
+        // The decoder refuses run-length rows and reads rows of any other compression value as
+        // uncompressed ones, each padded to 4 bytes.
+        if (compression == 1 || compression == 2 ||
+            (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32))
+            return false;
+        uint64_t rowBytes = ((uint64_t)w * bits + 31) / 32 * 4;
+        return offset <= size && size - offset >= rowBytes * h;
+    }
+    if (fileFormat == D3DXIFF_TGA && size >= 6 && std::memcmp(data, "GIF8", 4) == 0) {
+        // LZW codes of up to 12 bits each stand for at most 4 096 pixels: 2 731 pixels a byte.
+        return (uint64_t)size * 2731 >= pixels;
+    }
+    if (fileFormat == D3DXIFF_TGA) {
+        if (size < 18)
+            return false;
+        uint32_t type = data[2];
+        uint64_t mapBytes = data[1] ? (uint64_t)Read16(data + 5) * ((data[7] + 7) / 8) : 0;
+        uint64_t start = 18 + (uint64_t)data[0] + mapBytes;
+        uint64_t pixelBytes = (data[16] + 7) / 8;
+        if (start > size || pixelBytes == 0)
+            return false;
+        uint64_t available = size - start;
+        // Run-length packets: a count byte and one pixel give at most 128 pixels.
+        if (type >= 9 && type <= 11)
+            return available * 128 >= pixels * (1 + pixelBytes);
+        return available >= pixels * pixelBytes;
+    }
+    return true;
 }
 
 // Writes one level of pixels (rows `pitch` bytes apart) into level `level` of the texture.
@@ -327,11 +419,15 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8* device, const void
                                dds.height, argb.data(), dds.width);
         }
     } else {
+        // The size comes from the header alone; nothing is decoded unless the picture fits and
+        // the file has the data to fill it.
         int w = 0, h = 0, channels = 0;
-        if (info.ImageFileFormat == D3DXIFF_JPG && !JpegTablesSane(data, srcDataSize))
+        size_t entropyBytes = 0;
+        if (info.ImageFileFormat == D3DXIFF_JPG && !JpegTablesSane(data, srcDataSize, &entropyBytes))
             return D3DXERR_INVALIDDATA;
         if (!stbi_info_from_memory(data, (int)srcDataSize, &w, &h, &channels) || w <= 0 || h <= 0 ||
-            (uint32_t)w > MaxImageSize || (uint32_t)h > MaxImageSize)
+            (uint32_t)w > MaxImageSize || (uint32_t)h > MaxImageSize ||
+            !DataCanFill(info.ImageFileFormat, data, srcDataSize, (uint32_t)w, (uint32_t)h))
             return D3DXERR_INVALIDDATA;
         stbi_uc* pixels = stbi_load_from_memory(data, (int)srcDataSize, &w, &h, &channels, 4);
         if (!pixels)

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -143,6 +144,14 @@ HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD access, DWORD shareMode,
         case TRUNCATE_EXISTING: mode |= O_TRUNC; break;
         default: SetLastError(ErrorInvalidParameter); return INVALID_HANDLE_VALUE;
     }
+    // A file without any write permission is read-only, also for the superuser, whom open()
+    // would let write it.
+    struct stat existing;
+    if ((access & GENERIC_WRITE) && stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
+        (existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+        SetLastError(ErrorAccessDenied);
+        return INVALID_HANDLE_VALUE;
+    }
     int fd = open(path.c_str(), mode | O_CLOEXEC, 0666);
     if (fd < 0) {
         SetLastError(ErrorFromErrno(errno));
@@ -223,6 +232,39 @@ BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD writte
     }
     if (written) *written = total;
     return TRUE;
+}
+
+BOOL WINAPI FlushFileBuffers(HANDLE file) {
+    FileObject* object = Lookup<FileObject>(file, Kind::File);
+    if (!object) {
+        SetLastError(ErrorInvalidHandle);
+        return FALSE;
+    }
+    if (fsync(object->fd) != 0) {
+        SetLastError(ErrorFromErrno(errno));
+        return FALSE;
+    }
+    return TRUE;
+}
+
+DWORD WINAPI GetFinalPathNameByHandleA(HANDLE file, LPSTR path, DWORD size, DWORD flags) {
+    FileObject* object = Lookup<FileObject>(file, Kind::File);
+    if (!object || flags != 0) {
+        SetLastError(object ? ErrorInvalidParameter : ErrorInvalidHandle);
+        return 0;
+    }
+    char link[64];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", object->fd);
+    char target[4096];
+    ssize_t length = readlink(link, target, sizeof target);
+    if (length <= 0 || static_cast<size_t>(length) >= sizeof target || target[0] != '/') {
+        SetLastError(length < 0 ? ErrorFromErrno(errno) : ErrorFilenameTooLong);
+        return 0;
+    }
+    if (!path || static_cast<DWORD>(length) + 1 > size) return static_cast<DWORD>(length) + 1;
+    for (ssize_t i = 0; i < length; ++i) path[i] = target[i] == '/' ? '\\' : target[i];
+    path[length] = 0;
+    return static_cast<DWORD>(length);
 }
 
 BOOL WINAPI CloseHandle(HANDLE object) {
@@ -340,6 +382,25 @@ BOOL WINAPI DeleteFileA(LPCSTR fileName) {
     return TRUE;
 }
 
+namespace {
+
+// fsync of a file or a folder by name; false when it cannot be opened or flushed.
+bool SyncPath(const std::string& path, bool folder) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
+    if (fd < 0) return false;
+    bool synced = fsync(fd) == 0;
+    close(fd);
+    return synced;
+}
+
+std::string FolderOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
 // Without MOVEFILE_REPLACE_EXISTING an existing target is refused; with it the target is
 // replaced in one step (rename), so a reader sees either the old or the new file.
 BOOL WINAPI MoveFileExA(LPCSTR existingName, LPCSTR newName, DWORD flags) {
@@ -350,11 +411,21 @@ BOOL WINAPI MoveFileExA(LPCSTR existingName, LPCSTR newName, DWORD flags) {
         SetLastError(ErrorAlreadyExists);
         return FALSE;
     }
+    // Write-through: the data and the name of the file are on the disk before the rename, so
+    // that a power cut after it cannot leave the new name on an empty file.
+    if ((flags & MOVEFILE_WRITE_THROUGH) && (!SyncPath(from, false) || !SyncPath(FolderOf(from), true))) {
+        SetLastError(ErrorFromErrno(errno));
+        return FALSE;
+    }
     if (rename(from.c_str(), to.c_str()) != 0) {
         SetLastError(ErrorFromErrno(errno));
         return FALSE;
     }
-    if (flags & MOVEFILE_WRITE_THROUGH) sync();
+    if ((flags & MOVEFILE_WRITE_THROUGH) && !SyncPath(FolderOf(to), true)) {
+        // The move is done; only its flush failed.
+        SetLastError(ErrorFromErrno(errno));
+        return FALSE;
+    }
     return TRUE;
 }
 

@@ -71,8 +71,16 @@ SDL_Surface* NewSurface(int width, int height) {
     return SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
 }
 
+uint32_t ReadBig32(const unsigned char* p) {
+    return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
+           (static_cast<uint32_t>(p[2]) << 8) | static_cast<uint32_t>(p[3]);
+}
+
+// The largest icon picture decoded; the icon files of this system hold 256 x 256 at most.
+const uint32_t MaxIconSize = 1024;
+
 SDL_Surface* DecodePng(const unsigned char* data, size_t size) {
-    if (size > 0x7FFFFFFF) return nullptr;
+    if (size > 0x7FFFFFFF || !Win32_PngSane(data, size, MaxIconSize)) return nullptr;
     int width = 0, height = 0, channels = 0;
     unsigned char* pixels =
         stbi_load_from_memory(data, static_cast<int>(size), &width, &height, &channels, 4);
@@ -86,6 +94,43 @@ SDL_Surface* DecodePng(const unsigned char* data, size_t size) {
     stbi_image_free(pixels);
     return surface;
 }
+
+}  // namespace
+
+bool Win32_PngSane(const uint8_t* data, size_t size, uint32_t maxSize) {
+    static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (size < 8 || std::memcmp(data, signature, 8) != 0) return false;
+    uint64_t width = 0, height = 0, rowBytes = 0, imageData = 0;
+    bool header = false;
+    size_t at = 8;
+    while (at + 8 <= size) {
+        size_t length = ReadBig32(data + at);
+        const unsigned char* type = data + at + 4;
+        size_t available = size - (at + 8);
+        if (std::memcmp(type, "IHDR", 4) == 0 && !header && length >= 13 && available >= 13) {
+            header = true;
+            width = ReadBig32(data + at + 8);
+            height = ReadBig32(data + at + 12);
+            static const uint32_t channels[7] = {1, 0, 3, 1, 2, 0, 4};
+            uint32_t colorType = data[at + 17];
+            uint64_t perPixel = colorType < 7 ? channels[colorType] : 0;
+            rowBytes = 1 + (width * perPixel * data[at + 16] + 7) / 8;
+        } else if (std::memcmp(type, "IDAT", 4) == 0) {
+            if (imageData == 0 && length == 0) return false;
+            // The decoder allocates what an IDAT chunk declares before it reads the data.
+            if (length > available) return false;
+            imageData += length;
+        } else if (std::memcmp(type, "IEND", 4) == 0) {
+            break;
+        }
+        if (length > available || available - length < 4) break;
+        at += 8 + length + 4;  // the chunk's data and its CRC
+    }
+    if (!header || width > maxSize || height > maxSize) return false;
+    return imageData * 1032 >= rowBytes * height;
+}
+
+namespace {
 
 // A BITMAPINFOHEADER followed by the colour rows (bottom-up) and the 1-bit AND mask; the
 // header's height counts both. 32-bit entries carry alpha; when every alpha is 0, or for

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/win32/Windows.h"
 
@@ -37,6 +38,15 @@ bool Win32_ToPosixPath(const char* path, char* out, size_t size);
 // Registers bytes compiled into the program as the resource with this number; LoadIconA of the
 // program's module finds icons here. The data must live as long as the process.
 void Win32_RegisterResource(unsigned id, const unsigned char* data, size_t size);
+
+// Checks a PNG file before it goes to the decoder (the icon reader's and the D3DX texture
+// loader's). False when the data is no PNG file; when its header declares a picture wider or
+// taller than maxSize, or one that its image data cannot fill (deflate expands one byte into at
+// most 1 032); when its first IDAT chunk is empty, which the decoder of this system copies from
+// a buffer it has not allocated yet; and when an IDAT chunk declares more data than there is,
+// which the decoder allocates before reading. Another chunk running past the data ends the walk:
+// the decoder reports the truncation itself.
+bool Win32_PngSane(const uint8_t* data, size_t size, uint32_t maxSize);
 
 // Closes SDL at the end of the process, after the program's WinMain has returned.
 void Win32_Exit();

@@ -4,7 +4,15 @@
 // size is the client size, and the outer rectangle adds the frame and caption sizes of
 // GetSystemMetrics. Child windows and windows without a client area (the hidden sound window)
 // have no SDL window and only keep their rectangle.
+#include <dlfcn.h>
+#include <link.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +28,9 @@
 using namespace win32;
 
 namespace {
+
+// Connection attempts to a busy X display at start-up.
+const int VideoAttempts = 5;
 
 // Frame sizes as a classic Windows XP theme reports them.
 const int FixedFrame = 3;
@@ -178,12 +189,29 @@ bool EnsureVideo() {
     // Every poll reads the display connection anew, also after a wait for events
     // (MsgWaitForMultipleObjects) has left events in SDL's queue.
     SDL_SetHint(SDL_HINT_POLL_SENTINEL, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    // With an X display named and no driver asked for by name, only the X11 driver is tried:
+    // falling back to another driver (Wayland, which then complains about XDG_RUNTIME_DIR) hid
+    // why the display could not be opened behind that driver's error.
+    const char* display = std::getenv("DISPLAY");
+    const bool x11 = !std::getenv("SDL_VIDEODRIVER") && display && display[0];
+    if (x11) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    // An X server at its limit of clients ("Maximum number of clients reached") refuses new
+    // connections until another client leaves: a busy virtual display is tried a few times,
+    // over about three seconds, before the start-up fails.
+    Uint32 pause = 100;
+    for (int attempt = 1; SDL_InitSubSystem(SDL_INIT_VIDEO) != 0; ++attempt, pause *= 2) {
+        if (!x11 || attempt == VideoAttempts) {
+            std::fprintf(stderr, "Cannot open the display: %s\n", SDL_GetError());
+            return false;
+        }
+        SDL_Delay(pause);
+    }
     // Without a display SDL falls back to drawing nowhere; a window nobody can see is a failure
     // to open one, unless that driver was asked for by name.
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver && !std::getenv("SDL_VIDEODRIVER") &&
         (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        std::fprintf(stderr, "Cannot open the display: there is none (only SDL's %s video driver)\n", driver);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
@@ -382,6 +410,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
             w->sdl = SDL_CreateWindow(TextToUtf8(windowName).c_str(), w->clientX, w->clientY,
                                       clientWidth, clientHeight, flags);
             if (!w->sdl) {
+                std::fprintf(stderr, "Cannot create the window: %s\n", SDL_GetError());
                 delete w;
                 SetLastError(ErrorInvalidParameter);
                 return nullptr;
@@ -771,23 +800,90 @@ HGDIOBJ WINAPI GetStockObject(int object) {
     return reinterpret_cast<HGDIOBJ>(static_cast<uintptr_t>(0x100 + object));
 }
 
+namespace {
+
+// The process that shows a message box while the box is up, 0 otherwise.
+std::atomic<pid_t> boxOwner{0};
+
+// SDL shows an X11 message box from a child process it forks. That child would inherit the
+// program's signal handling (a termination signal only queues a quit it never reads) and
+// outlive the program when the program is killed. In it, the termination signals are made to
+// end the process, and the program's death ends it too.
+void PrepareBoxChild() {
+    pid_t owner = boxOwner.load();
+    if (owner == 0) return;
+    signal(SIGTERM, SIG_DFL);
+    signal(SIGINT, SIG_DFL);
+    signal(SIGHUP, SIG_DFL);
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != owner) _exit(1);  // the program died before the line above
+}
+
+}  // namespace
+
+// The box is shown only on a display the program has opened; without one (no display, or one
+// that refused the program) the text goes to standard error. While the box is up a termination
+// signal ends the program at once (there is no message loop to turn it into a close), and the
+// process showing the box ends with it.
 int WINAPI MessageBoxA(HWND window, LPCSTR text, LPCSTR caption, UINT type) {
     Uint32 flags = SDL_MESSAGEBOX_INFORMATION;
     if ((type & 0xF0) == MB_ICONERROR) flags = SDL_MESSAGEBOX_ERROR;
     if ((type & 0xF0) == MB_ICONWARNING) flags = SDL_MESSAGEBOX_WARNING;
     std::string title = TextToUtf8(caption ? caption : "Error");
     std::string message = TextToUtf8(text ? text : "");
-    if (SDL_ShowSimpleMessageBox(flags, title.c_str(), message.c_str(), Win32_SdlWindow(window)) != 0) {
-        // Nothing can show the box (no display at all): the text still reaches whoever started
-        // the program from a terminal.
+    WindowState& s = TheWindowState();
+    if (!s.videoReady) {
+        std::fprintf(stderr, "%s: %s\n", title.c_str(), message.c_str());
+        return 0;
+    }
+    static const int registered = pthread_atfork(nullptr, nullptr, PrepareBoxChild);
+    (void)registered;
+    struct sigaction ending = {}, oldTerm, oldInt, oldHup;
+    ending.sa_handler = SIG_DFL;
+    sigaction(SIGTERM, &ending, &oldTerm);
+    sigaction(SIGINT, &ending, &oldInt);
+    sigaction(SIGHUP, &ending, &oldHup);
+    boxOwner = getpid();
+    int shown = SDL_ShowSimpleMessageBox(flags, title.c_str(), message.c_str(), Win32_SdlWindow(window));
+    boxOwner = 0;
+    sigaction(SIGTERM, &oldTerm, nullptr);
+    sigaction(SIGINT, &oldInt, nullptr);
+    sigaction(SIGHUP, &oldHup, nullptr);
+    if (shown != 0) {
+        // The display would not show it: the text still reaches whoever started the program.
         std::fprintf(stderr, "%s: %s\n", title.c_str(), message.c_str());
         return 0;
     }
     return IDOK;
 }
 
+#ifdef VORELIN_SANITIZE
+namespace {
+
+// Sanitizer builds: the OpenGL drivers (Mesa's "*_dri.so") stay loaded to the end of the
+// process. Closing the display unloads them, and LeakSanitizer, which reports at exit, then
+// cannot name the library the blocks they keep come from, so its suppression by name fails.
+void KeepGlDriversLoaded() {
+    std::vector<std::string> drivers;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* found) {
+            std::string name = info->dlpi_name ? info->dlpi_name : "";
+            if (name.size() > 7 && name.compare(name.size() - 7, 7, "_dri.so") == 0)
+                static_cast<std::vector<std::string>*>(found)->push_back(name);
+            return 0;
+        },
+        &drivers);
+    for (const std::string& driver : drivers) dlopen(driver.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
+}  // namespace
+#endif
+
 void Win32_Exit() {
     WindowState& s = TheWindowState();
+#ifdef VORELIN_SANITIZE
+    KeepGlDriversLoaded();
+#endif
     if (s.videoReady) {
         s.videoReady = false;
         for (SDL_Window* sdl : s.retired) SDL_DestroyWindow(sdl);

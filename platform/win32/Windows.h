@@ -469,6 +469,13 @@ typedef struct _CRITICAL_SECTION {
 #define MOVEFILE_REPLACE_EXISTING 0x00000001
 #define MOVEFILE_WRITE_THROUGH 0x00000008
 
+#define FILE_NAME_NORMALIZED 0x0
+#define VOLUME_NAME_DOS 0x0
+
+#define ERROR_SUCCESS 0L
+#define ERROR_FILE_NOT_FOUND 2L
+#define ERROR_ACCESS_DENIED 5L
+
 #define LOAD_WITH_ALTERED_SEARCH_PATH 0x00000008
 
 #define VER_PLATFORM_WIN32_NT 2
@@ -576,6 +583,9 @@ void WINAPI EnterCriticalSection(LPCRITICAL_SECTION section);
 void WINAPI LeaveCriticalSection(LPCRITICAL_SECTION section);
 void WINAPI DeleteCriticalSection(LPCRITICAL_SECTION section);
 
+// A file is read-only when nobody may write it (no write permission bit): opening it for
+// writing fails with ERROR_ACCESS_DENIED whoever asks, as for a file with the read-only
+// attribute. A missing file that is not to be created fails with ERROR_FILE_NOT_FOUND.
 HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD access, DWORD shareMode,
                           LPSECURITY_ATTRIBUTES security, DWORD disposition, DWORD flags,
                           HANDLE templateFile);
@@ -584,6 +594,12 @@ BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read,
                      LPOVERLAPPED overlapped);
 BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written,
                       LPOVERLAPPED overlapped);
+// Writes the file's data and size through to the disk (fsync).
+BOOL WINAPI FlushFileBuffers(HANDLE file);
+// The absolute path of the open file, symbolic links resolved, with backslashes. Returns its
+// length; when size is too small nothing is written and the size needed (with the zero) is
+// returned; 0 on failure.
+DWORD WINAPI GetFinalPathNameByHandleA(HANDLE file, LPSTR path, DWORD size, DWORD flags);
 BOOL WINAPI CloseHandle(HANDLE object);
 
 // '*' and '?' match without regard to case; "." and ".." are listed as entries of a folder.
@@ -592,6 +608,9 @@ BOOL WINAPI FindNextFileA(HANDLE find, LPWIN32_FIND_DATAA data);
 BOOL WINAPI FindClose(HANDLE find);
 BOOL WINAPI CreateDirectoryA(LPCSTR path, LPSECURITY_ATTRIBUTES security);
 BOOL WINAPI DeleteFileA(LPCSTR fileName);
+// MOVEFILE_REPLACE_EXISTING replaces newName in one step (a reader sees the old or the new
+// file). MOVEFILE_WRITE_THROUGH returns only once the move is on the disk: the file's data and
+// the folder holding it are flushed before the move, the folder of newName after it.
 BOOL WINAPI MoveFileExA(LPCSTR existingName, LPCSTR newName, DWORD flags);
 DWORD WINAPI GetTempPathA(DWORD size, LPSTR buffer);
 UINT WINAPI GetTempFileNameA(LPCSTR path, LPCSTR prefix, UINT unique, LPSTR tempFileName);

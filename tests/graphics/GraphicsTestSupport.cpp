@@ -1,5 +1,7 @@
 #include "GraphicsTestSupport.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include <unistd.h>
 
@@ -178,6 +179,163 @@ TEST_F(TextureTest, JpegHuffmanTableOfMoreThan256SymbolsIsRefused) {
     for (int i = 0; i < 16; i++)
         jpeg[dht + 5 + i] = 17;  // 272 symbols
     EXPECT_EQ(LoadBytes(graphics, jpeg), nullptr);
+}
+
+// PNG chunks: a chunk of the given type and data with its CRC.
+void AppendChunk(std::vector<uint8_t>& png, const char* type, const std::vector<uint8_t>& data) {
+    auto put32 = [&png](uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            png.push_back((uint8_t)(v >> shift));
+    };
+    put32((uint32_t)data.size());
+    size_t start = png.size();
+    png.insert(png.end(), type, type + 4);
+    png.insert(png.end(), data.begin(), data.end());
+    uint32_t crc = 0xffffffffu;
+    for (size_t i = start; i < png.size(); i++) {
+        crc ^= png[i];
+        for (int k = 0; k < 8; k++)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1)));
+    }
+    put32(crc ^ 0xffffffffu);
+}
+
+// The chunks of a PNG file (after its signature) as type and data.
+std::vector<std::pair<std::string, std::vector<uint8_t>>> Chunks(const std::vector<uint8_t>& png) {
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> chunks;
+    for (size_t at = 8; at + 12 <= png.size();) {
+        size_t length = (size_t)png[at] << 24 | png[at + 1] << 16 | png[at + 2] << 8 | png[at + 3];
+        chunks.push_back({std::string(png.begin() + at + 4, png.begin() + at + 8),
+                          std::vector<uint8_t>(png.begin() + at + 8, png.begin() + at + 8 + length)});
+        at += 12 + length;
+    }
+    return chunks;
+}
+
+std::vector<uint8_t> Tga(uint32_t w, uint32_t h, uint8_t type, size_t dataBytes) {
+    std::vector<uint8_t> f = {0, 0, type, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                              (uint8_t)w, (uint8_t)(w >> 8), (uint8_t)h, (uint8_t)(h >> 8), 24, 0};
+    f.resize(f.size() + dataBytes, 0x40);
+    return f;
+}
+
+// Pictures are bounded to 4096 x 4096 from their header alone, and a file whose data cannot
+// fill what its header declares is refused before it is decoded: a 22-byte file declaring
+// 8192 x 8192 pixels made the decoder allocate and fill 256 MB.
+TEST_F(TextureTest, PicturesBeyondTheUsableSizeOrTheirDataAreRefused) {
+    std::vector<uint8_t> wide = EncodeImage("png", 4096, 1, std::vector<uint32_t>(4096, 0xff00ff00));
+    std::vector<uint8_t> tooWide = EncodeImage("png", 4097, 1, std::vector<uint32_t>(4097, 0xff00ff00));
+
+    // A PNG declaring 4096 x 4096 RGBA pixels with 1 000 bytes of image data.
+    std::vector<uint8_t> sparsePng(wide.begin(), wide.begin() + 8);
+    AppendChunk(sparsePng, "IHDR", {0, 0, 0x10, 0, 0, 0, 0x10, 0, 8, 6, 0, 0, 0});
+    AppendChunk(sparsePng, "IDAT", std::vector<uint8_t>(1000, 0));
+    AppendChunk(sparsePng, "IEND", {});
+
+    std::vector<uint8_t> bmp = EncodeImage("bmp", 16, 16, std::vector<uint32_t>(256, 0xff0000ff));
+    std::vector<uint8_t> shortBmp(bmp.begin(), bmp.end() - 10);
+    std::vector<uint8_t> rle = Tga(4096, 4096, 10, 100);  // run-length packets of 128 pixels at most
+    // Found by fuzzing: a compression value the decoder does not know makes it read the rows as
+    // uncompressed ones, here 3610 x 3881 pixels of one bit from a 54-byte file.
+    std::vector<uint8_t> oddCompression(bmp.begin(), bmp.begin() + 54);
+    const uint8_t header[] = {0x1a, 0x0e, 0, 0, 0x29, 0x0f, 0, 0, 1, 0, 1, 0, 0xfd, 0xfd, 0xfd, 0xfd};
+    std::memcpy(&oddCompression[18], header, sizeof header);
+
+    // A GIF whose screen is 4096 x 4096 and whose only frame is 1 x 1.
+    std::vector<uint8_t> bigScreenGif = RedGif;
+    bigScreenGif[6] = 0x00;
+    bigScreenGif[7] = 0x10;
+    bigScreenGif[8] = 0x00;
+    bigScreenGif[9] = 0x10;
+
+    // A JPEG declaring 4096 x 4096 pixels whose scan holds a few bytes.
+    std::vector<uint8_t> jpeg = EncodeImage("jpg", 8, 8, std::vector<uint32_t>(64, 0xff808080));
+    size_t sof = 2;
+    while (!(jpeg[sof] == 0xff && jpeg[sof + 1] == 0xc0))
+        sof++;
+    std::vector<uint8_t> sparseJpeg = jpeg;
+    sparseJpeg[sof + 5] = 0x10;
+    sparseJpeg[sof + 6] = 0x00;
+    sparseJpeg[sof + 7] = 0x10;
+    sparseJpeg[sof + 8] = 0x00;
+
+    std::vector<uint8_t> wideDds = MakeDds(D3DFMT_A8R8G8B8, 1, 1, {0, 0, 0, 0});
+    uint32_t columns = 8192;
+    std::memcpy(&wideDds[16], &columns, 4);
+    wideDds.resize(128 + 8192 * 4, 0);
+
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> file;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"4096 x 1 png", wide, true},
+        {"4097 x 1 png", tooWide, false},
+        {"8192 x 8192 tga in 22 bytes", Tga(8192, 8192, 2, 4), false},
+        {"4096 x 4096 tga in 22 bytes", Tga(4096, 4096, 2, 4), false},
+        {"64 x 64 tga, every pixel there", Tga(64, 64, 2, 64 * 64 * 3), true},
+        {"64 x 64 tga one pixel short", Tga(64, 64, 2, 64 * 64 * 3 - 3), false},
+        {"4096 x 4096 run-length tga in 118 bytes", rle, false},
+        {"png of 4096 x 4096 with 1 000 bytes of data", sparsePng, false},
+        {"bmp with its last row cut short", shortBmp, false},
+        {"bmp of an unknown compression declaring 3610 x 3881", oddCompression, false},
+        {"gif screen of 4096 x 4096 in 35 bytes", bigScreenGif, false},
+        {"jpeg of 4096 x 4096 with a scan of a few bytes", sparseJpeg, false},
+        {"dds 8192 wide, every pixel there", wideDds, false},
+    };
+    for (const Case& c : cases) {
+        Texture tex = LoadBytes(graphics, c.file);
+        EXPECT_EQ(tex != nullptr, c.loads) << c.what;
+        if (tex)
+            graphics->FreeTexture(tex);
+    }
+}
+
+// The image decoder of this system copies an empty first IDAT chunk from a buffer it has not
+// allocated yet (memcpy from a null pointer), and allocates what an IDAT chunk declares before
+// reading it (2 GB for a chunk that claims it): both are refused before the decoder sees them.
+TEST_F(TextureTest, PngWithEmptyFirstIdatOrIdatLongerThanTheFileIsRefused) {
+    std::vector<uint8_t> png = EncodeImage("png", 4, 4, std::vector<uint32_t>(16, 0xffff0000));
+    ASSERT_NE(LoadBytes(graphics, png), nullptr);
+    std::vector<uint8_t> emptyFirst(png.begin(), png.begin() + 8), overlong(emptyFirst);
+    for (const auto& chunk : Chunks(png)) {
+        if (chunk.first == "IDAT") {
+            AppendChunk(emptyFirst, "IDAT", {});
+            size_t at = overlong.size();
+            AppendChunk(overlong, "IDAT", chunk.second);
+            overlong[at] = 0x7f;  // the length field's top byte
+        } else {
+            AppendChunk(overlong, chunk.first.c_str(), chunk.second);
+        }
+        AppendChunk(emptyFirst, chunk.first.c_str(), chunk.second);
+    }
+    EXPECT_EQ(LoadBytes(graphics, emptyFirst), nullptr);
+    EXPECT_EQ(LoadBytes(graphics, overlong), nullptr);
+}
+
+// Two JPEG faults found by fuzzing: a file starting with fill bytes before its start-of-image
+// marker is a JPEG to the decoder and had its Huffman tables go unchecked; and a scan that uses
+// a Huffman table never defined made the decoder search that table past its end.
+TEST_F(TextureTest, JpegAfterFillBytesAndScanWithUndefinedTableAreRefused) {
+    std::vector<uint8_t> jpeg = EncodeImage("jpg", 8, 8, std::vector<uint32_t>(64, 0xff808080));
+    ASSERT_NE(LoadBytes(graphics, jpeg), nullptr);
+    std::vector<uint8_t> filled = {0xff, 0xff, 0xff};
+    filled.insert(filled.end(), jpeg.begin(), jpeg.end());
+    EXPECT_NE(LoadBytes(graphics, filled), nullptr) << "fill bytes alone are allowed";
+    size_t dht = 2;
+    while (!(filled[dht] == 0xff && filled[dht + 1] == 0xc4))
+        dht++;
+    for (int i = 0; i < 16; i++)
+        filled[dht + 5 + i] = 17;  // 272 symbols
+    EXPECT_EQ(LoadBytes(graphics, filled), nullptr);
+
+    std::vector<uint8_t> undefined = jpeg;
+    size_t sos = 2;
+    while (!(undefined[sos] == 0xff && undefined[sos + 1] == 0xda))
+        sos++;
+    undefined[sos + 6] = 0x11;  // the first component's tables: DC 1 and AC 1, never defined
+    EXPECT_EQ(LoadBytes(graphics, undefined), nullptr);
 }
 
 TEST_F(TextureTest, ResourceNamesReadThroughTheLoader) {

@@ -120,6 +120,35 @@ TEST(IconTest, LargestEntryIsTakenAlsoWhenItIsPng) {
     delete icon;
 }
 
+// The PNG decoder of this system copies an empty first IDAT chunk from a buffer it has not
+// allocated yet, and allocates what an IDAT chunk declares before it reads it (fuzzing found an
+// icon whose PNG entry asked for 2 GB that way). Such entries are refused, and the next entry
+// is taken instead.
+TEST(IconTest, PngEntryWithEmptyFirstIdatOrOverlongIdatIsRefused) {
+    const Bytes png = Png(64, 1, 2, 3);
+    size_t idat = 8;
+    while (idat + 4 < png.size() && std::memcmp(&png[idat + 4], "IDAT", 4) != 0) ++idat;
+    ASSERT_LT(idat + 4, png.size());
+    Bytes emptyFirst(png.begin(), png.begin() + idat);
+    const unsigned char emptyIdat[12] = {0, 0, 0, 0, 'I', 'D', 'A', 'T', 0x35, 0xAF, 0x06, 0x1E};
+    emptyFirst.insert(emptyFirst.end(), emptyIdat, emptyIdat + 12);
+    emptyFirst.insert(emptyFirst.end(), png.begin() + idat, png.end());
+    Bytes overlong = png;
+    overlong[idat] = 0x7F;
+    for (const Bytes& entry : {emptyFirst, overlong}) {
+        Bytes file = Ico({{16, Dib(16, Gradient)}, {64, entry}});
+        win32::IconObject* icon = win32::DecodeIcon(file.data(), file.size());
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(icon->surface->w, 16);
+        delete icon;
+    }
+    Bytes file = Ico({{16, Dib(16, Gradient)}, {64, png}});
+    win32::IconObject* icon = win32::DecodeIcon(file.data(), file.size());
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->surface->w, 64) << "the well-formed entry";
+    delete icon;
+}
+
 TEST(IconTest, BrokenIconFilesAreRefused) {
     Bytes good = Ico({{8, Dib(8, Gradient)}});
     struct Case {

@@ -1,5 +1,8 @@
 // Fuzz target of the particle description reader and the simulation running on what it read:
-// the first 128 bytes are the description, any bytes after them steer the updates.
+// the first 128 bytes are the description, any bytes after them steer the updates. The run ends
+// after 40 updates or once about 2 000 particle updates are done, whichever comes first, and
+// draws every eighth update and the last: a full system of 500 particles over 40 updates, each
+// drawn, cost several milliseconds an input and added no coverage over a shorter run.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -26,15 +29,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     system.MoveTo(100, 100);
     system.Start();
     size_t at = ParticleSystem::DescriptionSize;
-    for (int step = 0; step < 40; ++step) {
+    int32_t particleUpdates = 0;
+    for (int step = 0; step < 40 && particleUpdates < 2000; ++step) {
         float dt = 0.016f;
         if (at + 4 <= size) {
             std::memcpy(&dt, data + at, 4);
             at += 4;
         }
+        particleUpdates += system.LiveCount();
         system.Update(dt);
         system.MoveTo(100 + step * 3.0f, 100 - step * 2.0f, (step & 1) != 0);
-        system.Draw();
+        if (step % 8 == 0 || step == 39 || particleUpdates >= 2000) system.Draw();
     }
     return 0;
 }

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds the test suite with AddressSanitizer and UndefinedBehaviorSanitizer (the sound library
+# and the game included) and with the graphics layer's OpenGL error checks, into build-sanitize/,
+# and runs it there. Any sanitizer report fails the test that caused it. Leaks inside system
+# libraries the program cannot free are suppressed by scripts/lsan.supp; nothing else is.
+# Needs what scripts/test.sh installs; without a display the tests run under a virtual X server.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+dir=${VORELIN_SANITIZE_DIR:-build-sanitize}
+bash scripts/install-deps.sh
+# -O1 keeps the instrumented build quick to compile and the suite quick to run.
+cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" -DVORELIN_SANITIZE=ON -DVORELIN_GL_CHECKS=ON \
+  -DVORELIN_BENCH=OFF >/dev/null
+cmake --build "$dir" --parallel "${VORELIN_JOBS:-$(nproc)}"
+cd "$dir"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
+export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+jobs=$(nproc); [ "$jobs" -gt 8 ] && jobs=8
+if [ -n "${DISPLAY:-}" ]; then
+  ctest --output-on-failure --parallel "$jobs"
+else
+  xvfb-run -a -s "-screen 0 1024x768x24" ctest --output-on-failure --parallel "$jobs"
+fi
