@@ -21,7 +21,7 @@ const char RecordName[] = "learning.rec";
 const unsigned char Tag[4] = {'V', 'L', 'R', 'C'};
 // Name buffers hold a path of 260 characters with its terminating zero.
 const size_t PathSize = 260;
-const char TemporarySuffix[] = ".tmp";
+const char TemporaryPrefix[] = "lrc";
 const int AsideNames = 99;
 const uint32_t Saturated = 0xFFFFFFFFu;
 
@@ -262,20 +262,38 @@ int LoadLearningRecordFrom(const char* fileName, LearningRecord& record, char* a
 }
 
 bool SaveLearningRecordTo(const char* fileName, const LearningRecord& record) {
-    if (!fileName) return false;
+    if (!fileName || !fileName[0]) return false;
+    // The temporary file is made with a name of its own in the record's folder, so two programs
+    // saving at once never write into one temporary file.
+    char folder[PathSize];
+    int length = std::snprintf(folder, sizeof folder, "%s", fileName);
+    if (length < 0 || static_cast<size_t>(length) >= sizeof folder) return false;
+    char* slash = std::strrchr(folder, '/');
+    char* backslash = std::strrchr(folder, '\\');
+    if (!slash || (backslash && backslash > slash)) slash = backslash;
+    if (slash) {
+        slash[1] = 0;
+    } else {
+        std::snprintf(folder, sizeof folder, ".");
+    }
     char temporary[PathSize];
-    int length = std::snprintf(temporary, sizeof temporary, "%s%s", fileName, TemporarySuffix);
-    if (length < 0 || static_cast<size_t>(length) >= sizeof temporary) return false;
+    if (GetTempFileNameA(folder, TemporaryPrefix, 0, temporary) == 0) return false;
     std::vector<unsigned char> bytes = record.Encode();
 
     // As with the best score: the new content goes into a file beside the old one, and only a
     // complete, flushed file is renamed over it.
     std::FILE* file = std::fopen(temporary, "wb");
-    if (!file) return false;
+    if (!file) {
+        DeleteFileA(temporary);
+        return false;
+    }
     bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     written = std::fflush(file) == 0 && written;
     written = std::fclose(file) == 0 && written;
-    if (written && MoveFileExA(temporary, fileName, MOVEFILE_REPLACE_EXISTING)) return true;
+    if (written &&
+        MoveFileExA(temporary, fileName, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        return true;
+    }
     DeleteFileA(temporary);
     return false;
 }
