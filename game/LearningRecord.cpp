@@ -291,7 +291,7 @@ bool SaveLearningRecordTo(const char* fileName, const LearningRecord& record) {
     written = std::fflush(file) == 0 && written;
     written = std::fclose(file) == 0 && written;
     if (written &&
-        MoveFileExA(temporary, fileName, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        MoveFileExA(temporary, fileName, MOVEFILE_REPLACE_EXISTING)) {
         return true;
     }
     DeleteFileA(temporary);

@@ -58,17 +58,17 @@ enum PracticeDrill : int {
 
 class LearningRecord {
 public:
-    static const int Cards = 100;
-    static const int MaxPairs = 256;
-    static const size_t HeaderSize = 20;
-    static const size_t KanaSize = 32;
-    static const size_t PairSize = 8;
-    static const size_t MaxFileSize = HeaderSize + KanaSize * Cards + PairSize * MaxPairs;
-    static const uint16_t Version = 1;
+    static constexpr int Cards = 100;
+    static constexpr int MaxPairs = 256;
+    static constexpr size_t HeaderSize = 20;
+    static constexpr size_t KanaSize = 32;
+    static constexpr size_t PairSize = 8;
+    static constexpr size_t MaxFileSize = HeaderSize + KanaSize * Cards + PairSize * MaxPairs;
+    static constexpr uint16_t Version = 1;
     // An answer quicker than this, right at the first try, counts toward the streak.
-    static const uint32_t QuickMs = 1500;
+    static constexpr uint32_t QuickMs = 1500;
     // A recent mean slower than this makes a card weigh more.
-    static const uint32_t SlowMs = 2000;
+    static constexpr uint32_t SlowMs = 2000;
 
     LearningRecord();
 
