@@ -79,17 +79,21 @@ void LearningRecord::Note(const PracticeAnswer& answer, uint64_t now) {
         double value = static_cast<double>(answer.secondsAfterSound) * 1000.0 + 0.5;
         ms = value >= 4.0e9 ? 4000000000u : static_cast<uint32_t>(value);
     }
-    if (answer.firstTry) {
+    // A later try at a card never asked counts as its first: the counts stay possible (right
+    // at most once per target asked) whatever order answers come in.
+    bool first = answer.firstTry || k.asked == 0;
+    if (first) {
         k.asked = AddSaturating(k.asked, 1);
         k.lastAsked = now;
         if (answer.right) k.firstRight = AddSaturating(k.firstRight, 1);
     }
+    if (answer.right && k.timedRight >= k.asked) return;
     if (answer.right) {
         k.recentMs = k.timedRight == 0 ? ms : static_cast<uint32_t>(
                                                   (3ull * k.recentMs + ms) / 4ull);
         k.timedRight = AddSaturating(k.timedRight, 1);
         k.totalMs = AddSaturating(k.totalMs, ms);
-        if (answer.firstTry && ms < QuickMs) {
+        if (first && ms < QuickMs) {
             k.streak = AddSaturating(k.streak, 1);
         } else {
             k.streak = 0;

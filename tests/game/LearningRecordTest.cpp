@@ -162,7 +162,7 @@ TEST(LearningRecord, CountsSaturateInsteadOfWrapping) {
     LearningRecord r;
     r.kana[4].asked = 0xFFFFFFFFu;
     r.kana[4].firstRight = 0xFFFFFFFFu;
-    r.kana[4].timedRight = 0xFFFFFFFFu;
+    r.kana[4].timedRight = 0xFFFFFFFEu;
     r.kana[4].totalMs = 0xFFFFFFF0u;
     r.kana[4].lastAsked = 1;
     r.Note(Answer(4, 4, true, 100.0f), 2);
