@@ -285,15 +285,18 @@ bool SaveLearningRecordTo(const char* fileName, const LearningRecord& record) {
     std::vector<unsigned char> bytes = record.Encode();
 
     // As with the best score: the new content goes into a file beside the old one, and only a
-    // complete, flushed file is renamed over it.
-    std::FILE* file = std::fopen(temporary, "wb");
-    if (!file) {
+    // complete file, written whole and closed, is renamed over it. The temporary name is in the
+    // Windows form, so it is opened through the same calls that made and rename it.
+    HANDLE file = CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
         DeleteFileA(temporary);
         return false;
     }
-    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    written = std::fflush(file) == 0 && written;
-    written = std::fclose(file) == 0 && written;
+    DWORD done = 0;
+    bool written = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr) &&
+                   done == bytes.size();
+    written = CloseHandle(file) && written;
     if (written &&
         MoveFileExA(temporary, fileName, MOVEFILE_REPLACE_EXISTING)) {
         return true;

@@ -81,7 +81,7 @@ void PracticeResultsScene::FormatChange(int card, char* buffer, size_t size) {
     float after = learningRecord.Known(card);
     if (after < 0.0f) return;
     if (before < 0.0f) {
-        std::snprintf(buffer, size, "new > %d%%", Percent(after));
+        std::snprintf(buffer, size, "new: %d%%", Percent(after));
     } else {
         std::snprintf(buffer, size, "%d%% > %d%%", Percent(before), Percent(after));
     }

@@ -26,7 +26,7 @@ public:
     // Line 0..2 of the summary into buffer.
     static void FormatLine(int line, char* buffer, size_t size);
     // The cards whose learning record the round changed, in card order, and the change of one
-    // as its share right at the first try before and after ("new > 100%", "50% > 67%").
+    // as its share right at the first try before and after ("new: 100%", "50% > 67%").
     static std::vector<int> ChangedCards();
     static void FormatChange(int card, char* buffer, size_t size);
 

@@ -24,7 +24,7 @@ const Color ValueTint = 0xFFC1FFC1;
 const char* const ScriptNames[PracticeScripts] = {"both", "hiragana", "katakana"};
 const char* const RomajiNames[RomajiStyles] = {"shi chi tsu fu", "si ti tu hu", "hidden"};
 const char* const DrillNames[2] = {"chosen rows", "my confusions"};
-const Color NeverTint = 0xFF606060;
+const Color NeverTint = 0x50FFFFFF;  // the legend of no tint: a faint square
 const Color ListShade = 0xF0181018;
 const Color ListTint = 0xFFFFC8D0;
 

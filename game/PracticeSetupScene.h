@@ -42,7 +42,7 @@ public:
     static const int LegendY = 322;
     static const int ListLines = 8;  // confusions listed
     static const int ListY = 96;
-    static const int ListStep = 44;
+    static const int ListStep = 40;
 
     Texture backgroundTexture;
     Sprite* background;

@@ -304,6 +304,28 @@ TEST(LearningRecordFile, SavedAndReadBackWithNoTemporaryFileLeft) {
     EXPECT_FALSE(SaveLearningRecordTo((folder.path + "/no/such/folder/x.rec").c_str(), Sample()));
 }
 
+// The game names its record without a folder: the temporary file then comes back in the
+// Windows form ".\\name", which only the Windows calls open as a file of the current folder.
+TEST(LearningRecordFile, ABareNameIsSavedInTheCurrentFolderWhole) {
+    Folder folder;
+    char previous[4096];
+    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(chdir(folder.path.c_str()), 0);
+    bool saved = SaveLearningRecordTo("learning.rec", Sample());
+    LearningRecord record;
+    int result = LoadLearningRecordFrom("learning.rec", record, nullptr, 0);
+    ASSERT_EQ(chdir(previous), 0);
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(result, RecordRead);
+    EXPECT_TRUE(SameRecord(record, Sample()));
+    std::string listing = folder.path + "/../" + folder.path.substr(5) + ".listing";
+    std::system(("ls -A '" + folder.path + "' > '" + listing + "'").c_str());
+    std::vector<unsigned char> files;
+    ASSERT_TRUE(ReadFile(listing, files));
+    std::remove(listing.c_str());
+    EXPECT_EQ(std::string(files.begin(), files.end()), "learning.rec\n") << "no temporary file left";
+}
+
 TEST(LearningRecordFile, AWriteKilledAtRandomMomentsLeavesTheOldOrTheNewRecord) {
     Folder folder;
     std::string name = folder.File("learning.rec");
