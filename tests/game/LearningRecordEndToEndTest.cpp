@@ -370,6 +370,8 @@ int CountIn(const gametest::Bitmap& frame, int x1, int y1, int x2, int y2, bool 
 }
 
 bool White(uint32_t p) { return gametest::ChannelDistance(p, 0xFFFFFF) <= 30; }
+// Anything but the results' black ground.
+bool Lit(uint32_t p) { return ((p >> 16) & 0xFF) > 60 || ((p >> 8) & 0xFF) > 60 || (p & 0xFF) > 60; }
 // The tint's ends: red for mostly wrong, green for mostly right.
 bool Red(uint32_t p) {
     int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF;
@@ -469,10 +471,10 @@ TEST_F(RecordEndToEnd, MissesInARoundShowInTheResultsTheTintAndTheConfusionList)
     ASSERT_TRUE(Snapshot(frame));
     for (size_t i = 0; i < asked.size() && i < 9; ++i) {
         int y = 204 + 26 * static_cast<int>(i);
-        EXPECT_GT(CountIn(frame, 505, y, 530, y + 24, White), 10) << "record line " << i;
+        EXPECT_GT(CountIn(frame, 505, y, 529, y + 24, Lit), 400) << "record line " << i;
         EXPECT_GT(CountIn(frame, 535, y, 635, y + 22, White), 20) << "record line " << i;
     }
-    EXPECT_EQ(CountIn(frame, 505, 204 + 26 * static_cast<int>(asked.size()), 530, 440, White), 0)
+    EXPECT_EQ(CountIn(frame, 505, 204 + 26 * static_cast<int>(asked.size()), 530, 440, Lit), 0)
         << "no more lines than kana asked";
 
     // The set-up: the missed kana in red, those never asked untinted.

@@ -22,6 +22,9 @@
 #include "engine/app/Random.h"
 #include "game/Board.h"
 #include "game/BoardRules.h"
+#include "game/Flower.h"
+#include "game/GameAssets.h"
+#include "game/GameProgress.h"
 #include "game/LearningRecord.h"
 #include "game/PracticeSettings.h"
 #include "test_play_world.h"
@@ -437,6 +440,68 @@ TEST(ConfusionGroups, PairsFirstThenTheBuiltInListWhileTheRecordIsThin) {
     groups = ConfusionGroups(r, ScriptBoth);
     EXPECT_EQ(groups.size(), MaxConfusionGroups);
     for (const std::vector<int>& g : groups) EXPECT_EQ(g.size(), 2u);
+}
+
+int Frame(Board& board) {
+    playworld::SetFrameTime(0.01);
+    int result = board.Update();
+    input->ClearFrame();
+    return result;
+}
+
+// Clicks the centre flower i will have after this frame's move.
+void ClickFlower(Board& board, int i) {
+    const Flower& f = *board.flowers[i].flower;
+    playworld::PostClick(static_cast<int>(f.x + f.vx), static_cast<int>(f.y + f.vy + Flower::Pull));
+    Frame(board);
+}
+
+// The game's own board counts its answers in the record, as they are judged, and plays on by
+// its rules: a wrong click still costs a life and moves to another target.
+TEST(LearningRecordListens, TheGamesAnswersAreCounted) {
+    REQUIRE_WORLD();
+    Folder folder;
+    char previous[4096];
+    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(chdir(folder.path.c_str()), 0);
+    ForgetLearningRecord();
+    {
+        Board board(2);
+        playworld::NewGame(31);
+        board.Start();
+        // Right: after the cue's sound, the target's flower.
+        for (int f = 0; f < 150; ++f) Frame(board);
+        int heard = board.CardOf(board.target);
+        ClickFlower(board, board.target);
+        EXPECT_EQ(gameProgress.score, 1);
+        EXPECT_EQ(learningRecord.kana[heard].asked, 1u);
+        EXPECT_EQ(learningRecord.kana[heard].firstRight, 1u);
+        EXPECT_EQ(learningRecord.kana[heard].timedRight, 1u);
+        // Wrong: a flower of another sound.
+        for (int f = 0; f < 20; ++f) Frame(board);
+        heard = board.CardOf(board.target);
+        int wrong = -1;
+        for (int i = 0; i < static_cast<int>(board.flowers.size()); ++i) {
+            if (!board.flowers[i].clicked && std::strcmp(kanaEntries[board.CardOf(i)].romaji,
+                                                         kanaEntries[heard].romaji) != 0) {
+                wrong = i;
+            }
+        }
+        ASSERT_GE(wrong, 0);
+        int clicked = board.CardOf(wrong);
+        ClickFlower(board, wrong);
+        EXPECT_EQ(gameProgress.lives, 4) << "the game's rule holds";
+        EXPECT_EQ(learningRecord.kana[heard].asked, 1u);
+        EXPECT_EQ(learningRecord.kana[heard].firstRight, 0u);
+        EXPECT_EQ(learningRecord.Confusions(heard, clicked), 1u);
+        board.ClearWave();
+    }
+    SaveLearningRecord();
+    LearningRecord saved;
+    EXPECT_EQ(LoadLearningRecordFrom("learning.rec", saved, nullptr, 0), RecordRead);
+    EXPECT_TRUE(SameRecord(saved, learningRecord));
+    ForgetLearningRecord();
+    ASSERT_EQ(chdir(previous), 0);
 }
 
 // Every wave of a "my confusions" round holds a whole group: both kana of a pair fly together.
