@@ -23,16 +23,8 @@ const float Board::FlashTime = 0.2f;
 
 namespace {
 
-const int LeftButton = 0x01;
 const int CardsPerRow = 10;
 const int MaxWave = 5;
-
-// A sprite over the whole picture of texture, at the picture's own size.
-Sprite* WholePicture(Texture texture) {
-    float w = static_cast<float>(graphics->TextureWidth(texture, true));
-    float h = static_cast<float>(graphics->TextureHeight(texture, true));
-    return new Sprite(app, texture, 0.0f, 0.0f, w, h);
-}
 
 }  // namespace
 
@@ -59,6 +51,7 @@ Board::Board(int level, const BoardRules& rules)
       cueSounded(false),
       sinceCueEnd(0.0f),
       waves(0),
+      answeredCard(-1),
       background(nullptr),
       backgroundSprite(nullptr),
       scoreIcon(nullptr),
@@ -66,16 +59,18 @@ Board::Board(int level, const BoardRules& rules)
       frameSprite(nullptr),
       mouthSprite(nullptr),
       sparkSprite(nullptr),
-      boom(nullptr) {
+      boom(nullptr),
+      ringTexture(nullptr),
+      ringSprite(nullptr) {
     char name[64];
     std::snprintf(name, sizeof name, "data/image/bg/bg_%d.jpg", level);
     background = graphics->LoadTexture(name, 0, false);
-    backgroundSprite = WholePicture(background);
+    backgroundSprite = new Sprite(WholePicture(background));
 
-    scoreIcon = WholePicture(scoreTexture);
-    livesIcon = WholePicture(comboTexture);
-    frameSprite = WholePicture(frameTexture);
-    mouthSprite = WholePicture(mouseTexture);
+    scoreIcon = new Sprite(WholePicture(scoreTexture));
+    livesIcon = new Sprite(WholePicture(comboTexture));
+    frameSprite = new Sprite(WholePicture(frameTexture));
+    mouthSprite = new Sprite(WholePicture(mouseTexture));
 
     // Sparks add their colour to what lies beneath them.
     sparkSprite = new Sprite(app, particlesTexture, 32.0f, 32.0f, 32.0f, 32.0f);
@@ -83,6 +78,13 @@ Board::Board(int level, const BoardRules& rules)
     sparkSprite->SetAnchor(16.0f, 16.0f);
     sparkSprite->SetVertexColor(0xFFFF0000);
     boom = new ParticleSystem(app, "data/particle/boom.psi", sparkSprite);
+
+    if (rules.keepTargetOnMiss) {
+        ringTexture = graphics->LoadTexture("data/image/ring.png", 0, false);
+        ringSprite = new Sprite(WholePicture(ringTexture));
+        ringSprite->SetAnchor(ringSprite->width * 0.5f, ringSprite->height * 0.5f);
+        ringSprite->SetVertexColor(Flower::MarkColor);
+    }
 
     backgroundSprite->SetVertexDepth(1.0f);
     scoreIcon->SetVertexDepth(0.0f);
@@ -116,7 +118,9 @@ Board::~Board() {
     delete mouthSprite;
     delete sparkSprite;
     delete boom;
+    delete ringSprite;
     graphics->FreeTexture(background);
+    if (ringTexture) graphics->FreeTexture(ringTexture);
 }
 
 void Board::Start() {
@@ -185,7 +189,7 @@ void Board::SpawnWave() {
     for (int i = 0; i < n; ++i) {
         float vy = gameRandom->Float(-3.0f, -2.0f);
         float vx = gameRandom->Float(-0.25f, 0.25f);
-        float x = static_cast<float>((640 / (n + 1)) * (i + 1));
+        float x = static_cast<float>((ScreenWidth / (n + 1)) * (i + 1));
         FlowerSlot slot;
         slot.flower = new Flower(*kanaEntries[pool[i]].glyph, x, 545.0f, vx, vy);
         slot.flower->upright = rules.uprightGlyphs;
@@ -315,6 +319,7 @@ void Board::HandleClick() {
         JudgeAnswer(pool[hit], false);
         missed = true;
         flowers[target].flower->marked = true;
+        flowers[target].flower->markRing = ringSprite;
         flowers[hit].clicked = true;
         int card = pool[hit];
         bool queued = false;
@@ -351,6 +356,7 @@ void Board::ClearWave() {
 void Board::PlayCue() {
     if (target < 0 || target >= static_cast<int>(flowers.size())) return;
     cuePending = false;
+    answeredCard = -1;
     cueChannel = Audio::PlayEffect(kanaEntries[pool[target]].sound);
     soundLeft = Audio::ChannelSeconds(cueChannel);
     cuePlays += 1;
@@ -369,6 +375,11 @@ bool Board::ClicksJudged() const {
 const char* Board::ShownRomaji() const {
     if (!AnyInPlay()) return "";
     if (!rules.hearFirst) return kanaEntries[pool[target]].romaji;
+    // The answer just given, in the hidden style too, until the next sound begins.
+    if (answeredCard >= 0) {
+        return RomajiText(answeredCard,
+                          rules.romajiStyle == RomajiGame ? RomajiGame : RomajiHepburn);
+    }
     if (!TargetFlying() || !heard) return "";
     if (rules.romajiStyle == RomajiHidden && !missed) return "";
     return RomajiText(pool[target], rules.romajiStyle);
@@ -381,7 +392,10 @@ void Board::JudgeAnswer(int clickedCard, bool right) {
     answer.right = right;
     answer.firstTry = !missed;
     answer.secondsAfterSound = sinceHeard;
-    if (right) answered += 1;
+    if (right) {
+        answered += 1;
+        answeredCard = pool[target];
+    }
     if (rules.onAnswer) rules.onAnswer(answer);
     if (rules.onRecord) rules.onRecord(answer);
 }
@@ -413,7 +427,8 @@ int Board::Update() {
     boom->Update(dt);
     for (FlowerSlot& slot : flowers) slot.flower->Update();
 
-    if (rules.askFallenAgain && target >= 0 && !TargetFlying() && !flowers[target].clicked) {
+    if (rules.askFallenAgain && target >= 0 && target < static_cast<int>(flowers.size()) &&
+        !TargetFlying() && !flowers[target].clicked) {
         // The target fell away unanswered: it is asked again later, another flower now.
         int card = pool[target];
         bool queued = false;
@@ -438,7 +453,7 @@ int Board::Update() {
         PlayCue();
     }
 
-    if (gameProgress.lives > 0 && input->KeyPressed(LeftButton)) HandleClick();
+    if (gameProgress.lives > 0 && input->KeyPressed(VK_LBUTTON)) HandleClick();
 
     int result = BoardContinue;
     if (rules.answerLimit > 0 && answered >= rules.answerLimit) {
@@ -478,7 +493,8 @@ int Board::Update() {
 }
 
 void Board::Render() {
-    backgroundSprite->DrawStretched(0.0f, 0.0f, 640.0f, 480.0f);
+    backgroundSprite->DrawStretched(0.0f, 0.0f, static_cast<float>(ScreenWidth),
+                                   static_cast<float>(ScreenHeight));
 
     if (scoreFlash > 0.0f) {
         scoreIcon->DrawStretched(5.0f, 5.0f, 40.0f, 40.0f);
@@ -508,12 +524,24 @@ void Board::Render() {
 
     if (streak >= 2) comboFont->PrintFormatted(530.0f, 170.0f, AlignLeft, "x %d", streak);
 
-    if (rules.hearFirst ? (TargetFlying() && heard) : AnyInPlay()) {
-        int card = pool[target];
-        float column = static_cast<float>(card % CardsPerRow / 2);
-        mouthSprite->SetSourceRect(40.0f * column, 0.0f, 40.0f, 40.0f, true);
-        mouthSprite->Draw(30.0f, 419.0f);
-        brushFont->PrintFormatted(80.0f, 412.0f, AlignLeft, "%s", ShownRomaji());
+    if (!rules.hearFirst) {
+        if (AnyInPlay()) {
+            int card = pool[target];
+            float column = static_cast<float>(card % CardsPerRow / 2);
+            mouthSprite->SetSourceRect(40.0f * column, 0.0f, 40.0f, 40.0f, true);
+            mouthSprite->Draw(30.0f, 419.0f);
+            brushFont->PrintFormatted(80.0f, 412.0f, AlignLeft, "%s", kanaEntries[card].romaji);
+        }
+    } else {
+        // The mouth of the card whose romaji shows: the target once heard, or the answer just
+        // given.
+        int card = answeredCard >= 0 ? answeredCard : (TargetFlying() && heard ? pool[target] : -1);
+        if (card >= 0 && AnyInPlay()) {
+            float column = static_cast<float>(card % CardsPerRow / 2);
+            mouthSprite->SetSourceRect(40.0f * column, 0.0f, 40.0f, 40.0f, true);
+            mouthSprite->Draw(30.0f, 419.0f);
+            brushFont->PrintFormatted(80.0f, 412.0f, AlignLeft, "%s", ShownRomaji());
+        }
     }
 
     for (FlowerSlot& slot : flowers) slot.flower->Render();

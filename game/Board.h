@@ -111,6 +111,9 @@ public:
     bool cueSounded;
     float sinceCueEnd;
     int waves;  // waves thrown since construction
+    // The card last answered right, whose romaji stays shown until the next target's sound
+    // begins (-1 for none).
+    int answeredCard;
     Texture background;
     Sprite* backgroundSprite;
     Sprite* scoreIcon;
@@ -119,4 +122,7 @@ public:
     Sprite* mouthSprite;
     Sprite* sparkSprite;
     ParticleSystem* boom;
+    // The ring around a flower marked after a miss; made only under rules that mark.
+    Texture ringTexture;
+    Sprite* ringSprite;
 };

@@ -1,7 +1,6 @@
 #include "game/DoorTransition.h"
 
 #include "engine/app/Timer.h"
-#include "engine/graphics/Graphics.h"
 #include "engine/toolkit/Sprite.h"
 #include "game/GameAssets.h"
 #include "game/GameGlobals.h"
@@ -14,9 +13,7 @@ const int Closed = ScreenWidth / 2;
 
 DoorTransition::DoorTransition()
     : onSwitch(nullptr), step(0), phase(PhaseFinished), position(0), hold(0.0f), door(nullptr) {
-    float w = static_cast<float>(graphics->TextureWidth(doorTexture, true));
-    float h = static_cast<float>(graphics->TextureHeight(doorTexture, true));
-    door = new Sprite(app, doorTexture, 0.0f, 0.0f, w, h);
+    door = new Sprite(WholePicture(doorTexture));
     door->SetVertexDepth(0.0f);
 }
 

@@ -157,3 +157,9 @@ void FreeGameAssets() {
         }
     }
 }
+
+Sprite WholePicture(Texture texture) {
+    float w = static_cast<float>(graphics->TextureWidth(texture, true));
+    float h = static_cast<float>(graphics->TextureHeight(texture, true));
+    return Sprite(app, texture, 0.0f, 0.0f, w, h);
+}

@@ -62,3 +62,7 @@ extern Font* comboFont;
 void LoadGameAssets();
 // Frees everything LoadGameAssets made and empties the handles; safe when nothing was loaded.
 void FreeGameAssets();
+
+// A sprite over the whole picture of texture, at the picture's own size (the image's, not the
+// texture's padded one), at the sprite's default depth.
+Sprite WholePicture(Texture texture);

@@ -18,9 +18,6 @@
 
 namespace {
 
-const int KeyF5 = 0x74;
-const int KeyF11 = 0x7A;
-const int KeyF12 = 0x7B;
 const int IconResource = 101;
 
 // The start-up error texts, "initialisation failed!" and "error", in the GBK code page, as the
@@ -31,13 +28,13 @@ const char StartupFailedCaption[] = "\xB4\xED\xCE\xF3";
 }  // namespace
 
 bool GameFrame() {
-    if (input->KeyPressed(KeyF5)) showFps = !showFps;
-    if (input->KeyPressed(KeyF11)) {
+    if (input->KeyPressed(VK_F5)) showFps = !showFps;
+    if (input->KeyPressed(VK_F11)) {
         // The flag follows the request even when the device declines the switch.
         fullscreen = !fullscreen;
         graphics->SetFullscreen(fullscreen);
     }
-    if (input->KeyPressed(KeyF12)) TakeSnapshot();
+    if (input->KeyPressed(VK_F12)) TakeSnapshot();
     director.Update();
     return false;
 }

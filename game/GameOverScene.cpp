@@ -8,10 +8,10 @@
 #include "game/GameAssets.h"
 #include "game/GameGlobals.h"
 #include "game/GameProgress.h"
+#include "platform/win32/Windows.h"
 
 namespace {
 
-const int KeyEscape = 0x1B;
 const int LifeBonus = 100;
 const float ShowTime = 6.0f;
 const Color ResultTint = 0xFFC1FFC1;
@@ -42,7 +42,7 @@ void GameOverScene::Leave() {
 
 int GameOverScene::Update() {
     elapsed += timer->FrameTime();
-    if (input->KeyPressed(KeyEscape) || elapsed > ShowTime) return 1;
+    if (input->KeyPressed(VK_ESCAPE) || elapsed > ShowTime) return 1;
     return 0;
 }
 

@@ -3,7 +3,6 @@
 #include "engine/app/Input.h"
 #include "engine/app/Timer.h"
 #include "engine/audio/Audio.h"
-#include "engine/graphics/Graphics.h"
 #include "engine/toolkit/Sprite.h"
 #include "game/Board.h"
 #include "game/GameAssets.h"
@@ -11,22 +10,19 @@
 #include "game/SceneDirector.h"
 #include "platform/win32/Windows.h"
 
+// Once the banner has gone, the board's result is passed on as the scene's own.
+static_assert(BoardContinue == 0, "0 is a scene's result for staying");
+static_assert(static_cast<int>(BoardOutOfLives) == PlayOutOfLives,
+              "a board out of lives ends the play scene out of lives");
+static_assert(static_cast<int>(BoardCleared) == PlayLevelCleared,
+              "a cleared board ends the play scene with its level cleared");
+
 namespace {
 
-const int KeySpace = 0x20;
-const int KeyEscape = 0x1B;
 const int BannerFull = 90;
 const int BannerGrow = 5;
 const int BannerShrink = 10;
 const float BannerHold = 0.8f;
-
-Sprite* WholePicture(Texture texture) {
-    float w = static_cast<float>(graphics->TextureWidth(texture, true));
-    float h = static_cast<float>(graphics->TextureHeight(texture, true));
-    Sprite* sprite = new Sprite(app, texture, 0.0f, 0.0f, w, h);
-    sprite->SetVertexDepth(0.0f);
-    return sprite;
-}
 
 }  // namespace
 
@@ -35,7 +31,7 @@ PlayScene::PlayScene(int level) : PlayScene(level, GameRules()) {}
 PlayScene::PlayScene(int level, const BoardRules& rules)
     : rules(rules),
       level(level),
-      phase(0),
+      phase(ReadyStart),
       paused(false),
       hold(0.0f),
       bannerSize(0),
@@ -44,13 +40,15 @@ PlayScene::PlayScene(int level, const BoardRules& rules)
       readySprite(nullptr) {}
 
 void PlayScene::Enter() {
-    phase = 0;
+    phase = ReadyStart;
     paused = false;
     hold = 0.0f;
     bannerSize = 0;
     board = new Board(level, rules);
-    pauseSprite = WholePicture(pauseTexture);
-    readySprite = WholePicture(readyTexture);
+    pauseSprite = new Sprite(WholePicture(pauseTexture));
+    pauseSprite->SetVertexDepth(0.0f);
+    readySprite = new Sprite(WholePicture(readyTexture));
+    readySprite->SetVertexDepth(0.0f);
 }
 
 void PlayScene::Leave() {
@@ -66,34 +64,34 @@ int PlayScene::Update() {
     if (rules.escLeaves) {
         if (input->KeyPressed(VK_ESCAPE)) return PlayRoundLeft;
         if (input->KeyPressed(VK_SPACE)) paused = !paused;
-    } else if (input->KeyPressed(KeySpace) || input->KeyPressed(KeyEscape)) {
+    } else if (input->KeyPressed(VK_SPACE) || input->KeyPressed(VK_ESCAPE)) {
         paused = !paused;
     }
     if (paused) return 0;
 
     switch (phase) {
-    case 0:
+    case ReadyStart:
         Audio::PlayEffect(readySound);
-        phase = 1;
+        phase = ReadyGrowing;
         break;
-    case 1:
+    case ReadyGrowing:
         bannerSize += BannerGrow;
         if (bannerSize > BannerFull) {
             bannerSize = BannerFull;
             hold = 0.0f;
-            phase = 2;
+            phase = ReadyHolding;
         }
         break;
-    case 2:
+    case ReadyHolding:
         hold += timer->FrameTime();
-        if (hold >= BannerHold) phase = 3;
+        if (hold >= BannerHold) phase = ReadyShrinking;
         break;
-    case 3:
+    case ReadyShrinking:
         bannerSize -= BannerShrink;
         if (bannerSize < 0) {
             bannerSize = 0;
             board->Start();
-            phase = 4;
+            phase = ReadyGone;
         }
         break;
     default:
@@ -104,11 +102,12 @@ int PlayScene::Update() {
 
 void PlayScene::Render() {
     if (paused) {
-        pauseSprite->DrawStretched(0.0f, 0.0f, 640.0f, 480.0f);
+        pauseSprite->DrawStretched(0.0f, 0.0f, static_cast<float>(ScreenWidth),
+                                  static_cast<float>(ScreenHeight));
         return;
     }
     board->Render();
-    if (phase <= 3) {
+    if (phase < ReadyGone) {
         // Grows twice as fast downwards as upwards: at full size it spans y 150 to 285.
         readySprite->DrawStretched(130.0f, static_cast<float>(195 - bannerSize / 2), 530.0f,
                                    static_cast<float>(195 + bannerSize));

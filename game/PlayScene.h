@@ -9,6 +9,15 @@
 class Board;
 class Sprite;
 
+// The phases of the "ready" banner, in order; the board plays in the last one.
+enum ReadyPhase : int {
+    ReadyStart = 0,  // the banner's sound is played on the next frame
+    ReadyGrowing = 1,
+    ReadyHolding = 2,  // at full size, for 0.8 s of frame time
+    ReadyShrinking = 3,
+    ReadyGone = 4,  // the board has started and plays
+};
+
 class PlayScene : public Scene {
 public:
     // The level (1..10) whose cards the board plays; nothing is created before Enter.
@@ -21,16 +30,16 @@ public:
     void Enter() override;
     // Destroys what Enter created.
     void Leave() override;
-    // 0 stay, 1 out of lives, 2 level cleared (the board's result, once the banner has gone);
-    // under rules with escLeaves, 3 when Esc was pressed.
+    // 0 stay, or a PlayResult: the board's result, once the banner has gone; under rules with
+    // escLeaves, PlayRoundLeft when Esc was pressed.
     int Update() override;
     void Render() override;
 
     BoardRules rules;
     int level;
-    int phase;       // 0 start, 1 banner growing, 2 banner holding, 3 banner shrinking, 4 playing
+    int phase;       // a ReadyPhase
     bool paused;
-    float hold;      // seconds spent in phase 2
+    float hold;      // seconds spent in ReadyHolding
     int bannerSize;  // 0..90
     Board* board;
     Sprite* pauseSprite;

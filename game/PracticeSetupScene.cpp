@@ -59,9 +59,7 @@ void PracticeSetupScene::Enter() {
     EnsureLearningRecord();
     listOpen = false;
     backgroundTexture = graphics->LoadTexture("data/image/screen.jpg", 0, false);
-    background = new Sprite(app, backgroundTexture, 0.0f, 0.0f,
-                            static_cast<float>(graphics->TextureWidth(backgroundTexture, true)),
-                            static_cast<float>(graphics->TextureHeight(backgroundTexture, true)));
+    background = new Sprite(WholePicture(backgroundTexture));
     shade = new Sprite(app, nullptr, 0.0f, 0.0f, 0.0f, 0.0f);
     chartRow = new Sprite(app, chartTexture, 0.0f, 0.0f, 200.0f, 40.0f);
 }
@@ -129,7 +127,9 @@ int PracticeSetupScene::Update() {
 
     bool changed = false;
     for (int key = '0'; key <= '9'; ++key) {
-        if (input->KeyPressed(key)) changed = TogglePracticeRow(practiceSettings, RowOfKey(key)) || changed;
+        if (input->KeyPressed(key)) {
+            changed = TogglePracticeRow(practiceSettings, RowOfKey(key)) || changed;
+        }
     }
     bool nextScript = input->KeyPressed('S');
     bool nextRomaji = input->KeyPressed('M');

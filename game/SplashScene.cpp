@@ -4,13 +4,11 @@
 #include "engine/app/Timer.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/toolkit/Sprite.h"
+#include "game/GameAssets.h"
 #include "game/GameGlobals.h"
+#include "platform/win32/Windows.h"
 
 const float SplashScene::ShowSeconds = 3.0f;
-
-namespace {
-const int KeyEscape = 0x1B;
-}
 
 SplashScene::SplashScene() : elapsed(0.0f), logoTexture(nullptr), backdrop(nullptr), logo(nullptr) {}
 
@@ -19,9 +17,7 @@ void SplashScene::Enter() {
     logoTexture = graphics->LoadTexture("data/image/vesk.jpg", 0, false);
     backdrop = new Sprite(app, nullptr, 0.0f, 0.0f, 0.0f, 0.0f);
     backdrop->SetVertexColor(0xFFFFFFFF, -1);
-    logo = new Sprite(app, logoTexture, 0.0f, 0.0f,
-                      static_cast<float>(graphics->TextureWidth(logoTexture, true)),
-                      static_cast<float>(graphics->TextureHeight(logoTexture, true)));
+    logo = new Sprite(WholePicture(logoTexture));
 }
 
 void SplashScene::Leave() {
@@ -35,7 +31,7 @@ void SplashScene::Leave() {
 
 int SplashScene::Update() {
     elapsed += timer->FrameTime();
-    if (input->KeyPressed(KeyEscape) || elapsed > ShowSeconds) return 1;
+    if (input->KeyPressed(VK_ESCAPE) || elapsed > ShowSeconds) return 1;
     return 0;
 }
 

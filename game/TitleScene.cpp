@@ -5,6 +5,7 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/toolkit/Animation.h"
 #include "engine/toolkit/Sprite.h"
+#include "game/GameAssets.h"
 #include "game/GameGlobals.h"
 #include "game/SceneDirector.h"
 #include "platform/win32/Windows.h"
@@ -12,16 +13,6 @@
 const float TitleScene::BlinkSeconds = 0.6f;
 
 namespace {
-
-const int KeyEscape = 0x1B;
-const int KeySpace = 0x20;
-
-// A sprite showing the whole picture at its own size.
-Sprite* WholePicture(Texture texture) {
-    return new Sprite(app, texture, 0.0f, 0.0f,
-                      static_cast<float>(graphics->TextureWidth(texture, true)),
-                      static_cast<float>(graphics->TextureHeight(texture, true)));
-}
 
 void FreeTexture(Texture& texture) {
     graphics->FreeTexture(texture);
@@ -53,11 +44,11 @@ void TitleScene::Enter() {
     music = Audio::LoadStream("data/sound/title.mp3", 0);
     practiceTexture = graphics->LoadTexture("data/image/practice.png", 0, false);
 
-    background = WholePicture(backgroundTexture);
-    title = WholePicture(titleTexture);
-    girl = WholePicture(girlTexture);
-    press = WholePicture(pressTexture);
-    practice = WholePicture(practiceTexture);
+    background = new Sprite(WholePicture(backgroundTexture));
+    title = new Sprite(WholePicture(titleTexture));
+    girl = new Sprite(WholePicture(girlTexture));
+    press = new Sprite(WholePicture(pressTexture));
+    practice = new Sprite(WholePicture(practiceTexture));
     // 36 frames of 200 x 133 at 9 frames per second: one flight every 4 seconds.
     butterfly = new Animation(app, butterflyTexture, 36, 9.0f, 0.0f, 0.0f, 200.0f, 133.0f);
     butterfly->Play();
@@ -90,7 +81,7 @@ int TitleScene::Update() {
         blinkTime = 0.0f;
         pressVisible = !pressVisible;
     }
-    if (input->KeyPressed(KeyEscape) || input->KeyPressed(KeySpace)) return TitleStartGame;
+    if (input->KeyPressed(VK_ESCAPE) || input->KeyPressed(VK_SPACE)) return TitleStartGame;
     return input->KeyPressed('P') ? TitlePractice : 0;
 }
 

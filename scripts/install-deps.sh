@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian/Ubuntu packages that building, running and testing Vorelin need.
 # Runs apt-get directly as root, through sudo otherwise. Packages already present are skipped.
-# With --data it also installs what the data generators under tools/ use.
+# With --data it also installs what the data generators under tools/ use; with --package, what
+# scripts/check-package.sh uses to check the Debian package.
 set -euo pipefail
 
 packages=(
@@ -13,7 +14,13 @@ packages=(
   libfreetype-dev                    # the font baker under tools/
   libgtest-dev libbenchmark-dev      # the test suite and the benchmarks
   xvfb xauth xdotool                 # a virtual X server for window and OpenGL tests, and input for them
+  clang-format                       # the layout check, scripts/check-format.sh
+  dpkg-dev                           # cpack's Debian package: dpkg-shlibdeps finds its dependencies
+  desktop-file-utils appstream       # the install test validates the menu entry and the metainfo
 )
+if [ "${1:-}" = "--package" ]; then
+  packages+=(lintian)                # the Debian package's checker
+fi
 if [ "${1:-}" = "--data" ]; then
   packages+=(
     python3 python3-pil python3-numpy  # picture and sound generators

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/bass/Bass.h"
-#include "platform/bass/BassState.h"
+#include "platform/bass/BassPrivate.h"
 
 namespace {
 

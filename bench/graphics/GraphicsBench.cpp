@@ -15,7 +15,7 @@
 
 #include "engine/graphics/Graphics.h"
 #include "engine/resource/ResourceLoader.h"
-#include "platform/win32/Win32Internal.h"
+#include "platform/win32/Win32Links.h"
 #include "platform/win32/Windows.h"
 
 #define STB_IMAGE_WRITE_STATIC

@@ -9,7 +9,6 @@
 namespace {
 
 const DWORD BatchFvf = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1;
-const UINT BatchQuads = 1000;
 
 int32_t FormatPreference(D3DFORMAT format) {
     switch (format) {
@@ -176,7 +175,8 @@ bool Graphics::SetupStates() {
     if (FAILED(indexBuffer->Lock(0, 0, &bytes, 0)) || !bytes)
         return false;
     uint16_t* index = reinterpret_cast<uint16_t*>(bytes);
-    for (UINT q = 0; q < BatchQuads; q++) {
+    static_assert(4 * BatchQuads <= 65536, "the batch's vertices are numbered by 16-bit indices");
+    for (int32_t q = 0; q < BatchQuads; q++) {
         uint16_t n = (uint16_t)(4 * q);
         index[0] = n;
         index[1] = (uint16_t)(n + 1);

@@ -88,6 +88,9 @@ private:
     D3DMATRIX viewMatrix;
     D3DMATRIX projectionMatrix;
     TextureRecord* textures;
+    // Quads the batch holds: the vertex and index buffers are made for this many, and RenderQuad
+    // draws the batch before it would hold more.
+    static constexpr int32_t BatchQuads = 1000;
     Vertex* lockedVertices;
     int32_t quadCount;
     uint32_t currentBlend;

@@ -5,10 +5,6 @@
 
 #include "engine/graphics/Graphics.h"
 
-namespace {
-const int32_t BatchQuads = 1000;
-}
-
 void Graphics::RenderQuad(const Quad& quad) {
     if (!lockedVertices)
         return;

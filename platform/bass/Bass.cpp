@@ -8,7 +8,7 @@
 #include <new>
 
 #include "platform/bass/Bass.h"
-#include "platform/bass/BassState.h"
+#include "platform/bass/BassPrivate.h"
 
 using namespace bass;
 
@@ -201,6 +201,7 @@ BOOL BASS_Init(int device, DWORD freq, DWORD /*flags*/, HWND /*win*/, const GUID
     {
         Guard guard(library.lock);
         library.outputRate = freq;
+        library.limiterReduction = 0.0f;
         library.device = id;
         library.initialised = true;
     }

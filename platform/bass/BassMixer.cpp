@@ -1,8 +1,9 @@
 // The handle table and the mixer of the sound library.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
-#include "platform/bass/BassState.h"
+#include "platform/bass/BassPrivate.h"
 
 namespace bass {
 
@@ -101,6 +102,48 @@ void MixVoice(Voice& voice, float* out, size_t frames, uint32_t outputRate, int 
     }
 }
 
+// The output limiter. Its static curve leaves a frame's peak p alone up to Threshold and above
+// it bends p smoothly towards full scale, never reaching it:
+//     out(p) = Threshold + Room * (1 - exp(-(p - Threshold) / Room)),  Room = 1 - Threshold,
+// whose slope is 1 at the threshold (a soft knee, no corner) and falls towards 0. The gain a
+// frame needs is out(p) / p; it applies at once (no attack time, so no sample ever passes
+// full scale) and, once the peaks fall, returns to 1 with the release time constant. One gain
+// serves both channels, so the stereo image holds. The gain only ever falls to what the curve
+// asks and rises slowly, so the output takes no step that the input does not take.
+constexpr float LimiterThreshold = 0.9015711f;  // -0.9 dBFS
+constexpr float LimiterRoom = 1.0f - LimiterThreshold;
+constexpr double LimiterReleaseSeconds = 0.05;
+
+float LimiterCurveGain(float peak) {
+    if (peak <= LimiterThreshold) return 1.0f;
+    float out = LimiterThreshold + LimiterRoom * (1.0f - std::exp(-(peak - LimiterThreshold) / LimiterRoom));
+    return out / peak;
+}
+
+void Limit(Library& library, float* out, size_t frames) {
+    // The release works on the reduction 1 - gain, which shrinks by a factor each frame: near 1
+    // the gain itself would stall, its steps being smaller than a float's spacing there.
+    float reduction = library.limiterReduction;
+    const float keep = static_cast<float>(std::exp(-1.0 / (LimiterReleaseSeconds * library.outputRate)));
+    for (size_t i = 0; i < frames; ++i) {
+        float* frame = out + 2 * i;
+        if (reduction > 0.0f) {
+            reduction *= keep;
+            // A millionth is no reduction: from here on a quiet mix passes untouched.
+            if (reduction < 1e-6f) reduction = 0.0f;
+        }
+        float peak = std::max(std::fabs(frame[0]), std::fabs(frame[1]));
+        float curve = LimiterCurveGain(peak);
+        if (1.0f - curve > reduction) reduction = 1.0f - curve;
+        if (reduction > 0.0f) {
+            float gain = 1.0f - reduction;
+            frame[0] *= gain;
+            frame[1] *= gain;
+        }
+    }
+    library.limiterReduction = reduction;
+}
+
 }  // namespace
 
 Library& TheLibrary() {
@@ -171,6 +214,8 @@ void MixOutput(Library& library, float* out, size_t frames) {
                      [&stream](float frame[2]) { return FetchStreamFrame(stream, frame); });
         }
     }
+    Limit(library, out, frames);
+    // The limited peaks lie below full scale; the clamp only catches the last rounding of a gain.
     for (size_t i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }
 

@@ -5,7 +5,7 @@
 #include <mutex>
 
 #include "platform/bass/Bass.h"
-#include "platform/bass/BassDecoder.h"
+#include "platform/bass/BassPrivate.h"
 
 namespace bass {
 

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "platform/bass/Bass.h"
-#include "platform/bass/BassDecoder.h"
+#include "platform/bass/BassPrivate.h"
 
 namespace bass {
 

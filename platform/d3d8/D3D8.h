@@ -410,9 +410,12 @@ struct IDirect3D8 {
     UINT GetAdapterModeCount(UINT adapter);
     HRESULT EnumAdapterModes(UINT adapter, UINT mode, D3DDISPLAYMODE* displayMode);
     // focusWindow is an SDL-backed window made with OpenGL support; the device gets an OpenGL
-    // context on it. One device per window. Windowed FALSE covers the display with the window
-    // (without changing the display's mode) and Present scales the picture into it.
-    // FIXME: child windows have no SDL window of their own, so no device can be made on them.
+    // context on it. One device per window. Windowed FALSE has the window layer cover the
+    // display with the window (without changing the display's mode) while the device is
+    // fullscreen, and Present scales the picture into it.
+    // FIXME: a child window has no SDL window of its own: its device draws into its top-level
+    // window's SDL window, and its Present copies the back buffer over that window's whole
+    // drawing area, over what the parent drew, instead of into the child's client rectangle.
     HRESULT CreateDevice(UINT adapter, D3DDEVTYPE deviceType, HWND focusWindow, DWORD behaviorFlags,
                          D3DPRESENT_PARAMETERS* parameters, IDirect3DDevice8** device);
 

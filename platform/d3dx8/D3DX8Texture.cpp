@@ -6,9 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/d3d8/PixelFormats.h"
+#include "platform/d3d8/D3D8Links.h"
 #include "platform/d3dx8/D3DX8.h"
-#include "platform/win32/Win32Internal.h"
+#include "platform/win32/Win32Links.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_NO_STDIO

@@ -1,22 +1,14 @@
 # vorelin_embed_icon(<target> <id> <file.ico>)
 #
 # Compiles the icon file into <target> as a byte array registered under resource number <id>,
-# so that LoadIconA(module, MAKEINTRESOURCEA(<id>)) finds it. When the file does not exist yet
-# nothing is added; the nearest existing folder on its path is watched, so the build configures
-# again once the file appears.
+# so that LoadIconA(module, MAKEINTRESOURCEA(<id>)) finds it. A missing file is a configure
+# error; the build configures again when the file changes.
 function(vorelin_embed_icon target id file)
   if(NOT IS_ABSOLUTE "${file}")
     set(file "${CMAKE_CURRENT_SOURCE_DIR}/${file}")
   endif()
   if(NOT EXISTS "${file}")
-    get_filename_component(watch "${file}" DIRECTORY)
-    while(NOT EXISTS "${watch}" AND NOT watch STREQUAL "/")
-      get_filename_component(watch "${watch}" DIRECTORY)
-    endwhile()
-    if(EXISTS "${watch}")
-      set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${watch}")
-    endif()
-    return()
+    message(FATAL_ERROR "vorelin_embed_icon(${target}): the icon file ${file} does not exist")
   endif()
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${file}")
   file(READ "${file}" hex HEX)

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/Win32Internal.h"
+#include "platform/win32/Win32Links.h"
 #include "platform/win32/Win32Private.h"
 
 using namespace win32;

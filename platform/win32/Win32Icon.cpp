@@ -28,7 +28,7 @@
 #pragma GCC diagnostic pop
 #endif
 
-#include "platform/win32/Win32Internal.h"
+#include "platform/win32/Win32Links.h"
 #include "platform/win32/Win32Private.h"
 
 using namespace win32;
@@ -56,7 +56,7 @@ struct IconState {
     bool applied = false;
 };
 
-IconState& I() {
+IconState& TheIconState() {
     static IconState* state = new IconState;
     return *state;
 }
@@ -230,7 +230,7 @@ IconObject* DecodeIcon(const unsigned char* data, size_t size) {
 }  // namespace win32
 
 void Win32_RegisterResource(unsigned id, const unsigned char* data, size_t size) {
-    IconState& s = I();
+    IconState& s = TheIconState();
     std::lock_guard<std::mutex> guard(s.lock);
     s.resources[id] = Resource{data, size};
 }
@@ -238,7 +238,7 @@ void Win32_RegisterResource(unsigned id, const unsigned char* data, size_t size)
 HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name) {
     uintptr_t id = reinterpret_cast<uintptr_t>(name);
     if (instance || !IS_INTRESOURCE(name) || !IsStandardCursor(id)) return nullptr;
-    IconState& s = I();
+    IconState& s = TheIconState();
     std::lock_guard<std::mutex> guard(s.lock);
     SDL_SystemCursor shape = ShapeOf(id);
     auto it = s.cursors.find(shape);
@@ -257,7 +257,7 @@ HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name) {
 
 // A null cursor hides the pointer over the program's windows.
 HCURSOR WINAPI SetCursor(HCURSOR cursor) {
-    IconState& s = I();
+    IconState& s = TheIconState();
     HCURSOR previous = s.current;
     CursorObject* object = Lookup<CursorObject>(cursor, Kind::Cursor);
     if (cursor && !object) return previous;
@@ -275,14 +275,14 @@ HCURSOR WINAPI SetCursor(HCURSOR cursor) {
     return previous;
 }
 
-HCURSOR WINAPI GetCursor() { return I().current; }
+HCURSOR WINAPI GetCursor() { return TheIconState().current; }
 
 // With a null module only the standard application icon exists; the program's own module
 // finds the icons that the build embedded under their numbers.
 HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name) {
     if (!IS_INTRESOURCE(name)) return nullptr;
     unsigned id = static_cast<unsigned>(reinterpret_cast<uintptr_t>(name));
-    IconState& s = I();
+    IconState& s = TheIconState();
     if (!instance) {
         if (id != 32512) return nullptr;
         std::lock_guard<std::mutex> guard(s.lock);

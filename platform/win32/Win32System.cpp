@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/win32/Win32Internal.h"
+#include "platform/win32/Win32Links.h"
 #include "platform/win32/Win32Private.h"
 
 using namespace win32;

@@ -1,26 +1,20 @@
-// Window classes, windows and their message queue over SDL2.
+// Window classes and windows over SDL2.
 //
 // Each visible top-level window with a client area is an SDL window made for OpenGL; its SDL
 // size is the client size, and the outer rectangle adds the frame and caption sizes of
 // GetSystemMetrics. Child windows and windows without a client area (the hidden sound window)
 // have no SDL window and only keep their rectangle.
-//
-// PeekMessageA first turns SDL's pending events into posted messages for the windows they
-// concern, then hands out the oldest message of the calling thread; when none waits, a window
-// that needs painting yields WM_PAINT until its window procedure validates it (DefWindowProcA).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
-#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "platform/win32/Win32Internal.h"
+#include "platform/win32/Win32Links.h"
 #include "platform/win32/Win32Private.h"
 
 using namespace win32;
@@ -32,85 +26,12 @@ const int FixedFrame = 3;
 const int SizingFrame = 4;
 const int CaptionHeight = 19;
 
-struct ClassInfo {
-    WNDCLASSA wc;
-    std::string name;
-    ATOM atom;
-};
-
-struct WindowObject : Object {
-    WindowObject() : Object(Kind::Window) {}
-    HWND self = nullptr;
-    WNDPROC proc = nullptr;
-    UINT classStyle = 0;
-    HCURSOR classCursor = nullptr;
-    DWORD style = 0;
-    DWORD exStyle = 0;
-    HWND parent = nullptr;
-    SDL_Window* sdl = nullptr;
-    std::string title;
-    // Client origin (screen pixels; for a child, relative to the parent's client area) and
-    // client size, as last reported to the window.
-    int clientX = 0;
-    int clientY = 0;
-    int clientWidth = 0;
-    int clientHeight = 0;
-    bool sizeReported = false;
-    bool visible = false;
-    bool needsPaint = false;
-    bool minimized = false;
-    bool destroying = false;
-    float scale = 1.0f;
-    float offsetX = 0.0f;
-    float offsetY = 0.0f;
-    // The outer rectangle last asked for while SDL showed the window fullscreen.
-    bool hasRecordedRect = false;
-    RECT recordedRect = {0, 0, 0, 0};
-    HICON bigIcon = nullptr;
-    HICON smallIcon = nullptr;
-    std::thread::id owner;
-};
-
-struct QueuedMessage {
-    std::thread::id thread;
-    MSG msg;
-};
-
-struct State {
-    std::recursive_mutex lock;
-    std::map<std::string, ClassInfo> classes;  // by lower-case name
-    ATOM nextAtom = 0xC000;
-    std::map<uintptr_t, WindowObject*> windows;
-    std::map<Uint32, HWND> bySdlId;
-    std::deque<QueuedMessage> queue;
-    HWND activeWindow = nullptr;
-    HWND focusWindow = nullptr;
-    HWND captureWindow = nullptr;
-    Uint32 buttons = 0;  // MK_ bits of the mouse buttons held, from SDL's events
-    POINT pointer = {0, 0};  // screen position of the last pointer event, for MSG::pt
-    // SDL windows of destroyed windows on which an OpenGL context was still current: hidden,
-    // and kept until the end of the process so that the context stays usable for releasing
-    // what the graphics layer made on it.
-    std::vector<SDL_Window*> retired;
-    bool videoTried = false;
-    bool videoReady = false;
-    std::thread::id videoThread;
-};
-
-State& S() {
-    // Never destroyed, so windows may still be destroyed by static destructors at exit.
-    static State* state = new State;
-    return *state;
-}
-
 std::string Lower(const char* text) {
     std::string result = text ? text : "";
     for (char& c : result)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
     return result;
 }
-
-WindowObject* Find(HWND window) { return Lookup<WindowObject>(window, Kind::Window); }
 
 void FrameOf(DWORD style, int& frameX, int& frameY, int& caption) {
     if (style & WS_THICKFRAME)
@@ -124,9 +45,17 @@ void FrameOf(DWORD style, int& frameX, int& frameY, int& caption) {
     caption = (style & WS_CAPTION) == WS_CAPTION ? CaptionHeight : 0;
 }
 
-bool IsFullscreen(const WindowObject* w) {
-    return w->sdl && (SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_FULLSCREEN) != 0;
+}  // namespace
+
+namespace win32 {
+
+WindowState& TheWindowState() {
+    // Never destroyed, so windows may still be destroyed by static destructors at exit.
+    static WindowState* state = new WindowState;
+    return *state;
 }
+
+WindowObject* Find(HWND window) { return Lookup<WindowObject>(window, Kind::Window); }
 
 HWND TopLevel(HWND window) {
     WindowObject* w = Find(window);
@@ -142,29 +71,6 @@ bool IsChildOf(HWND window, HWND ancestor) {
     for (WindowObject* w = Find(window); w; w = Find(w->parent))
         if (w->self == ancestor) return true;
     return false;
-}
-
-void Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    WindowObject* w = Find(window);
-    if (!w) return;
-    QueuedMessage q;
-    q.thread = w->owner;
-    q.msg.hwnd = window;
-    q.msg.message = message;
-    q.msg.wParam = wParam;
-    q.msg.lParam = lParam;
-    q.msg.time = GetTickCount();
-    std::lock_guard<std::recursive_mutex> guard(S().lock);
-    q.msg.pt = S().pointer;
-    S().queue.push_back(q);
-}
-
-// Delivers at once (calls made by the program) or through the queue (SDL's events).
-void Deliver(bool post, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (post)
-        Post(window, message, wParam, lParam);
-    else
-        SendMessageA(window, message, wParam, lParam);
 }
 
 // A client size as the window reports it: window pixels mapped back through the client
@@ -195,7 +101,7 @@ void ReportSdlSize(bool post, WindowObject* w) {
 }
 
 void Activate(bool post, WindowObject* w) {
-    State& s = S();
+    WindowState& s = TheWindowState();
     if (s.activeWindow == w->self) return;
     HWND previous = s.activeWindow;
     s.activeWindow = w->self;
@@ -216,7 +122,7 @@ void Activate(bool post, WindowObject* w) {
 }
 
 void Deactivate(bool post, WindowObject* w) {
-    State& s = S();
+    WindowState& s = TheWindowState();
     if (s.activeWindow != w->self) return;
     s.activeWindow = nullptr;
     Deliver(post, w->self, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, w->minimized ? 1 : 0), 0);
@@ -232,8 +138,8 @@ void Minimize(bool post, WindowObject* w) {
     if (w->minimized) return;
     w->minimized = true;
     ReportSize(post, w, 0, 0, SIZE_MINIMIZED);
-    if (S().activeWindow == w->self) {
-        S().activeWindow = nullptr;
+    if (TheWindowState().activeWindow == w->self) {
+        TheWindowState().activeWindow = nullptr;
         Deliver(post, w->self, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, 1), 0);
     }
 }
@@ -250,8 +156,8 @@ void Restore(bool post, WindowObject* w) {
 }
 
 WindowObject* FromSdlId(Uint32 id) {
-    auto it = S().bySdlId.find(id);
-    return it == S().bySdlId.end() ? nullptr : Find(it->second);
+    auto it = TheWindowState().bySdlId.find(id);
+    return it == TheWindowState().bySdlId.end() ? nullptr : Find(it->second);
 }
 
 // Window pixels to client pixels through the client mapping.
@@ -262,205 +168,8 @@ POINT MapToClient(const WindowObject* w, int x, int y) {
     return p;
 }
 
-WPARAM MouseKeys() {
-    WPARAM keys = S().buttons;
-    SDL_Keymod mods = SDL_GetModState();
-    if (mods & KMOD_SHIFT) keys |= MK_SHIFT;
-    if (mods & KMOD_CTRL) keys |= MK_CONTROL;
-    return keys;
-}
-
-// The focus window, else the window SDL names, else the active window. SDL names no window
-// when keys are sent to one of ours while the X focus is elsewhere; they then go to the
-// first SDL window of the program, the only one a program of this engine has.
-WindowObject* KeyboardTarget(Uint32 sdlId) {
-    State& s = S();
-    if (WindowObject* w = Find(s.focusWindow)) return w;
-    if (WindowObject* w = FromSdlId(sdlId)) return w;
-    if (WindowObject* w = Find(s.activeWindow)) return w;
-    for (auto& entry : s.bySdlId)
-        if (WindowObject* w = Find(entry.second)) return w;
-    return nullptr;
-}
-
-void TranslateKey(const SDL_KeyboardEvent& key) {
-    WindowObject* w = KeyboardTarget(key.windowID);
-    if (!w) return;
-    KeyInfo info = KeyFromScancode(key.keysym.scancode);
-    if (info.vk == 0) return;
-    bool down = key.type == SDL_KEYDOWN;
-    bool alt = (key.keysym.mod & KMOD_ALT) != 0 || (info.vk == VK_MENU && down);
-    bool ctrl = (key.keysym.mod & KMOD_CTRL) != 0;
-    // Alt (without Ctrl) and F10 make system keys; so does the Alt key's own release.
-    bool system = ((alt || info.vk == VK_MENU) && !ctrl) || info.vk == VK_F10;
-    LPARAM lParam = 1 | (static_cast<LPARAM>(info.scan) << 16);
-    if (info.extended) lParam |= 1L << 24;
-    if (alt) lParam |= 1L << 29;
-    if (!down || key.repeat) lParam |= 1L << 30;
-    if (!down) lParam |= static_cast<LPARAM>(1u << 31);
-    UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
-    Post(w->self, message, info.vk, static_cast<LPARAM>(static_cast<DWORD>(lParam)));
-}
-
-// The capture window, else the visible child under the pointer (one level down), else the
-// SDL window's own window. Child positions are converted to the child's client pixels.
-WindowObject* MouseTarget(Uint32 sdlId, int& x, int& y) {
-    State& s = S();
-    WindowObject* top = FromSdlId(sdlId);
-    WindowObject* target = Find(s.captureWindow);
-    if (!target && top) {
-        POINT p = MapToClient(top, x, y);
-        for (auto& entry : s.windows) {
-            WindowObject* c = entry.second;
-            if (c->parent != top->self || !(c->style & WS_CHILD) || !c->visible) continue;
-            if (p.x >= c->clientX && p.y >= c->clientY && p.x < c->clientX + c->clientWidth &&
-                p.y < c->clientY + c->clientHeight)
-                target = c;
-        }
-    }
-    if (!target) target = top;
-    if (target && top && target != top && (target->style & WS_CHILD) &&
-        target->parent == top->self) {
-        POINT p = MapToClient(top, x, y);
-        // Back to window pixels of the child: the child's mapping is the identity.
-        x = p.x - target->clientX;
-        y = p.y - target->clientY;
-    }
-    return target;
-}
-
-void TranslateButton(const SDL_MouseButtonEvent& button) {
-    int bx = button.x, by = button.y;
-    WindowObject* w = MouseTarget(button.windowID, bx, by);
-    if (!w || button.which == SDL_TOUCH_MOUSEID) return;
-    int index;
-    WPARAM bit;
-    switch (button.button) {
-        case SDL_BUTTON_LEFT: index = 0; bit = MK_LBUTTON; break;
-        case SDL_BUTTON_RIGHT: index = 1; bit = MK_RBUTTON; break;
-        case SDL_BUTTON_MIDDLE: index = 2; bit = MK_MBUTTON; break;
-        default: return;
-    }
-    static const UINT downs[3] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
-    static const UINT doubles[3] = {WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK, WM_MBUTTONDBLCLK};
-    static const UINT ups[3] = {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP};
-    POINT p = MapToClient(w, bx, by);
-    LPARAM position = MAKELPARAM(p.x, p.y);
-    UINT message;
-    if (button.type == SDL_MOUSEBUTTONDOWN) {
-        S().buttons |= static_cast<Uint32>(bit);
-        // SDL counts a run of clicks 1, 2, 3, ...; Windows makes every second one a double click.
-        bool dbl = (w->classStyle & CS_DBLCLKS) && button.clicks >= 2 && button.clicks % 2 == 0;
-        message = dbl ? doubles[index] : downs[index];
-        HWND top = TopLevel(w->self);
-        if (top != S().activeWindow)
-            Post(w->self, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top),
-                 MAKELPARAM(HTCLIENT, message));
-    } else {
-        S().buttons &= ~static_cast<Uint32>(bit);
-        message = ups[index];
-    }
-    Post(w->self, message, MouseKeys(), position);
-}
-
-void TranslateMotion(const SDL_MouseMotionEvent& motion) {
-    int mx = motion.x, my = motion.y;
-    if (WindowObject* top = FromSdlId(motion.windowID)) {
-        S().pointer.x = top->clientX + motion.x;
-        S().pointer.y = top->clientY + motion.y;
-    }
-    WindowObject* w = MouseTarget(motion.windowID, mx, my);
-    if (!w || motion.which == SDL_TOUCH_MOUSEID) return;
-    POINT p = MapToClient(w, mx, my);
-    bool inside = p.x >= 0 && p.y >= 0 && p.x < w->clientWidth && p.y < w->clientHeight;
-    if (!S().captureWindow && inside)
-        Post(w->self, WM_SETCURSOR, reinterpret_cast<WPARAM>(w->self),
-             MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
-    Post(w->self, WM_MOUSEMOVE, MouseKeys(), MAKELPARAM(p.x, p.y));
-}
-
-void TranslateWheel(const SDL_MouseWheelEvent& wheel) {
-    WindowObject* w = KeyboardTarget(wheel.windowID);
-    if (!w || wheel.which == SDL_TOUCH_MOUSEID) return;
-    float notches = wheel.preciseY;
-    if (wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
-    long delta = std::lround(notches * WHEEL_DELTA);
-    if (delta == 0) return;
-    int sx = 0, sy = 0;
-    SDL_GetGlobalMouseState(&sx, &sy);
-    Post(w->self, WM_MOUSEWHEEL, MAKEWPARAM(MouseKeys(), delta), MAKELPARAM(sx, sy));
-}
-
-void TranslateWindowEvent(const SDL_WindowEvent& event) {
-    WindowObject* w = FromSdlId(event.windowID);
-    if (!w) return;
-    switch (event.event) {
-        case SDL_WINDOWEVENT_CLOSE: Post(w->self, WM_SYSCOMMAND, SC_CLOSE, 0); break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-            if (!w->minimized) Activate(true, w);
-            break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: Deactivate(true, w); break;
-        case SDL_WINDOWEVENT_MINIMIZED: Minimize(true, w); break;
-        case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_MAXIMIZED: Restore(true, w); break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED: ReportSdlSize(true, w); break;
-        case SDL_WINDOWEVENT_EXPOSED: w->needsPaint = true; break;
-        case SDL_WINDOWEVENT_MOVED:
-            w->clientX = event.data1;
-            w->clientY = event.data2;
-            Post(w->self, WM_MOVE, 0, MAKELPARAM(event.data1, event.data2));
-            break;
-        case SDL_WINDOWEVENT_ENTER:
-            if (!S().captureWindow)
-                Post(w->self, WM_SETCURSOR, reinterpret_cast<WPARAM>(w->self),
-                     MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
-            break;
-        default: break;
-    }
-}
-
-// SDL reports SIGINT and SIGTERM (a terminal's Ctrl+C, a session ending) as a quit request. It
-// becomes the close command of every shown window, as if the user had closed each one, so the
-// program leaves its loop the ordinary way and saves what it saves on close.
-void CloseOnQuit() {
-    State& s = S();
-    for (const auto& entry : s.windows) {
-        WindowObject* w = entry.second;
-        if (w->sdl && !w->destroying && w->owner == std::this_thread::get_id())
-            Post(w->self, WM_SYSCOMMAND, SC_CLOSE, 0);
-    }
-}
-
-void PumpSdl() {
-    State& s = S();
-    if (!s.videoReady || std::this_thread::get_id() != s.videoThread) return;
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-        switch (event.type) {
-            case SDL_WINDOWEVENT: TranslateWindowEvent(event.window); break;
-            case SDL_KEYDOWN:
-            case SDL_KEYUP: TranslateKey(event.key); break;
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP: TranslateButton(event.button); break;
-            case SDL_MOUSEMOTION: TranslateMotion(event.motion); break;
-            case SDL_MOUSEWHEEL: TranslateWheel(event.wheel); break;
-            case SDL_QUIT: CloseOnQuit(); break;
-            default: break;
-        }
-    }
-}
-
-bool InRange(UINT message, UINT low, UINT high) {
-    return (low == 0 && high == 0) || (message >= low && message <= high);
-}
-
-}  // namespace
-
-namespace win32 {
-
 bool EnsureVideo() {
-    State& s = S();
-    std::lock_guard<std::recursive_mutex> guard(s.lock);
+    WindowState& s = TheWindowState();
     if (s.videoTried) return s.videoReady;
     s.videoTried = true;
     // The program closes its windows itself; SDL must not turn the last close into a quit.
@@ -511,13 +220,6 @@ SDL_Window* Win32_SdlWindow(HWND window) {
     return w ? w->sdl : nullptr;
 }
 
-HWND Win32_WindowFromSdl(SDL_Window* sdlWindow) {
-    if (!sdlWindow) return nullptr;
-    std::lock_guard<std::recursive_mutex> guard(S().lock);
-    auto it = S().bySdlId.find(SDL_GetWindowID(sdlWindow));
-    return it == S().bySdlId.end() ? nullptr : it->second;
-}
-
 void Win32_SetClientMapping(HWND window, float scale, float offsetX, float offsetY) {
     WindowObject* w = Find(window);
     if (!w) return;
@@ -525,6 +227,48 @@ void Win32_SetClientMapping(HWND window, float scale, float offsetX, float offse
     w->offsetX = std::isfinite(offsetX) ? offsetX : 0.0f;
     w->offsetY = std::isfinite(offsetY) ? offsetY : 0.0f;
     ReportSdlSize(true, w);
+}
+
+// Fullscreen is a borderless window over the whole display, whose picture the device scales:
+// the display mode itself never changes, and this works with or without a window manager.
+void Win32_CoverDisplay(HWND window, bool cover) {
+    WindowObject* w = Find(window);
+    if (w && !w->sdl && (w->style & WS_CHILD)) w = Find(TopLevel(window));
+    if (!w || !w->sdl) return;
+    if (!cover) {
+        if (!w->covering) return;
+        w->covering = false;
+        // Window pixels are client pixels again; the device sets a new mapping when it scales.
+        w->scale = 1.0f;
+        w->offsetX = w->offsetY = 0.0f;
+        if (w->destroying) return;  // a window on its way out is not put back anywhere
+        bool bordered = w->styleWhileCovering ? (w->style & WS_CAPTION) != 0 : w->borderedBefore;
+        SDL_SetWindowBordered(w->sdl, bordered ? SDL_TRUE : SDL_FALSE);
+        RECT r = w->recordedRect;
+        SetWindowPos(w->self, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER);
+        return;
+    }
+    if (!w->covering) {
+        GetWindowRect(w->self, &w->recordedRect);
+        w->borderedBefore = (SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_BORDERLESS) == 0;
+        w->styleWhileCovering = false;
+        w->covering = true;
+        w->scale = 1.0f;
+        w->offsetX = w->offsetY = 0.0f;
+    }
+    int display = SDL_GetWindowDisplayIndex(w->sdl);
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) != 0) return;
+    int x = 0, y = 0, width = 0, height = 0;
+    SDL_GetWindowPosition(w->sdl, &x, &y);
+    SDL_GetWindowSize(w->sdl, &width, &height);
+    if ((SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_BORDERLESS) && x == bounds.x && y == bounds.y &&
+        width == bounds.w && height == bounds.h)
+        return;
+    SDL_SetWindowBordered(w->sdl, SDL_FALSE);
+    SDL_SetWindowPosition(w->sdl, bounds.x, bounds.y);
+    SDL_SetWindowSize(w->sdl, bounds.w, bounds.h);
+    SDL_RaiseWindow(w->sdl);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -536,8 +280,7 @@ ATOM WINAPI RegisterClassA(const WNDCLASSA* wndClass) {
         SetLastError(ErrorInvalidParameter);
         return 0;
     }
-    State& s = S();
-    std::lock_guard<std::recursive_mutex> guard(s.lock);
+    WindowState& s = TheWindowState();
     std::string key = Lower(wndClass->lpszClassName);
     if (s.classes.count(key)) {
         SetLastError(ErrorClassAlreadyExists);
@@ -555,8 +298,7 @@ ATOM WINAPI RegisterClassA(const WNDCLASSA* wndClass) {
 
 BOOL WINAPI UnregisterClassA(LPCSTR className, HINSTANCE instance) {
     (void)instance;
-    State& s = S();
-    std::lock_guard<std::recursive_mutex> guard(s.lock);
+    WindowState& s = TheWindowState();
     for (auto it = s.classes.begin(); it != s.classes.end(); ++it) {
         bool match = IS_INTRESOURCE(className)
                          ? it->second.atom == static_cast<ATOM>(reinterpret_cast<uintptr_t>(className))
@@ -576,24 +318,20 @@ BOOL WINAPI UnregisterClassA(LPCSTR className, HINSTANCE instance) {
 HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x,
                             int y, int width, int height, HWND parent, HMENU menu,
                             HINSTANCE instance, LPVOID param) {
-    State& s = S();
-    ClassInfo info;
-    {
-        std::lock_guard<std::recursive_mutex> guard(s.lock);
-        auto it = s.classes.end();
-        if (IS_INTRESOURCE(className)) {
-            for (auto c = s.classes.begin(); c != s.classes.end(); ++c)
-                if (c->second.atom == static_cast<ATOM>(reinterpret_cast<uintptr_t>(className)))
-                    it = c;
-        } else if (className) {
-            it = s.classes.find(Lower(className));
-        }
-        if (it == s.classes.end()) {
-            SetLastError(ErrorClassDoesNotExist);
-            return nullptr;
-        }
-        info = it->second;
+    WindowState& s = TheWindowState();
+    auto it = s.classes.end();
+    if (IS_INTRESOURCE(className)) {
+        for (auto c = s.classes.begin(); c != s.classes.end(); ++c)
+            if (c->second.atom == static_cast<ATOM>(reinterpret_cast<uintptr_t>(className)))
+                it = c;
+    } else if (className) {
+        it = s.classes.find(Lower(className));
     }
+    if (it == s.classes.end()) {
+        SetLastError(ErrorClassDoesNotExist);
+        return nullptr;
+    }
+    ClassInfo info = it->second;
     bool child = (style & WS_CHILD) != 0;
     if (child && !Find(parent)) {
         SetLastError(ErrorInvalidWindowHandle);
@@ -655,10 +393,11 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     }
     HWND self = reinterpret_cast<HWND>(handle);
     w->self = self;
+    s.windows[handle] = w;
+    if (w->sdl) s.bySdlId[SDL_GetWindowID(w->sdl)] = self;
     {
-        std::lock_guard<std::recursive_mutex> guard(s.lock);
-        s.windows[handle] = w;
-        if (w->sdl) s.bySdlId[SDL_GetWindowID(w->sdl)] = self;
+        std::lock_guard<std::mutex> guard(s.queueLock);
+        s.messageThreads[self] = w->owner;
     }
 
     CREATESTRUCTA create;
@@ -698,13 +437,10 @@ BOOL WINAPI DestroyWindow(HWND window) {
     }
     if (w->destroying) return TRUE;
     w->destroying = true;
-    State& s = S();
+    WindowState& s = TheWindowState();
     std::vector<HWND> children;
-    {
-        std::lock_guard<std::recursive_mutex> guard(s.lock);
-        for (auto& entry : s.windows)
-            if (entry.second->parent == window) children.push_back(entry.second->self);
-    }
+    for (auto& entry : s.windows)
+        if (entry.second->parent == window) children.push_back(entry.second->self);
     for (HWND c : children) DestroyWindow(c);
     if (s.activeWindow == window) Deactivate(false, w);
     if (s.focusWindow == window) s.focusWindow = nullptr;
@@ -712,20 +448,20 @@ BOOL WINAPI DestroyWindow(HWND window) {
     SendMessageA(window, WM_DESTROY, 0, 0);
     SendMessageA(window, WM_NCDESTROY, 0, 0);
     {
-        std::lock_guard<std::recursive_mutex> guard(s.lock);
+        std::lock_guard<std::mutex> guard(s.queueLock);
+        s.messageThreads.erase(window);
         s.queue.erase(std::remove_if(s.queue.begin(), s.queue.end(),
                                      [&](const QueuedMessage& q) { return q.msg.hwnd == window; }),
                       s.queue.end());
-        s.windows.erase(reinterpret_cast<uintptr_t>(window));
-        if (w->sdl) s.bySdlId.erase(SDL_GetWindowID(w->sdl));
-        if (s.activeWindow == window) s.activeWindow = nullptr;
-        if (s.focusWindow == window) s.focusWindow = nullptr;
     }
+    s.windows.erase(reinterpret_cast<uintptr_t>(window));
+    if (w->sdl) s.bySdlId.erase(SDL_GetWindowID(w->sdl));
+    if (s.activeWindow == window) s.activeWindow = nullptr;
+    if (s.focusWindow == window) s.focusWindow = nullptr;
     RemoveHandle(reinterpret_cast<uintptr_t>(window), Kind::Window);
     if (w->sdl) {
         if (SDL_GL_GetCurrentWindow() == w->sdl) {
             SDL_HideWindow(w->sdl);
-            std::lock_guard<std::recursive_mutex> guard(s.lock);
             s.retired.push_back(w->sdl);
         } else {
             SDL_DestroyWindow(w->sdl);
@@ -781,130 +517,6 @@ BOOL WINAPI UpdateWindow(HWND window) {
 BOOL WINAPI IsWindow(HWND window) { return Find(window) ? TRUE : FALSE; }
 
 // ---------------------------------------------------------------------------------------------
-// Messages
-
-BOOL WINAPI PeekMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax, UINT removeMsg) {
-    if (!msg) return FALSE;
-    PumpSdl();
-    State& s = S();
-    std::thread::id self = std::this_thread::get_id();
-    {
-        std::lock_guard<std::recursive_mutex> guard(s.lock);
-        for (auto it = s.queue.begin(); it != s.queue.end(); ++it) {
-            if (it->thread != self || !InRange(it->msg.message, filterMin, filterMax)) continue;
-            if (window && it->msg.message != WM_QUIT && !IsChildOf(it->msg.hwnd, window))
-                continue;
-            *msg = it->msg;
-            if (removeMsg & PM_REMOVE) s.queue.erase(it);
-            if (removeMsg & PM_REMOVE) TrackKeyMessage(*msg);
-            return TRUE;
-        }
-        if (InRange(WM_PAINT, filterMin, filterMax)) {
-            for (auto& entry : s.windows) {
-                WindowObject* w = entry.second;
-                if (w->owner != self || !w->needsPaint || !w->visible) continue;
-                if (window && !IsChildOf(w->self, window)) continue;
-                msg->hwnd = w->self;
-                msg->message = WM_PAINT;
-                msg->wParam = 0;
-                msg->lParam = 0;
-                msg->time = GetTickCount();
-                msg->pt = s.pointer;
-                return TRUE;
-            }
-        }
-    }
-    return FALSE;
-}
-
-LRESULT WINAPI DispatchMessageA(const MSG* msg) {
-    if (!msg || !msg->hwnd) return 0;
-    return SendMessageA(msg->hwnd, msg->message, msg->wParam, msg->lParam);
-}
-
-LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    WindowObject* w = Find(window);
-    if (!w || !w->proc) {
-        SetLastError(ErrorInvalidWindowHandle);
-        return 0;
-    }
-    return w->proc(window, message, wParam, lParam);
-}
-
-BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (!window) {
-        QueuedMessage q;
-        q.thread = std::this_thread::get_id();
-        std::lock_guard<std::recursive_mutex> guard(S().lock);
-        q.msg = MSG{nullptr, message, wParam, lParam, GetTickCount(), S().pointer};
-        S().queue.push_back(q);
-        return TRUE;
-    }
-    if (!Find(window)) {
-        SetLastError(ErrorInvalidWindowHandle);
-        return FALSE;
-    }
-    Post(window, message, wParam, lParam);
-    return TRUE;
-}
-
-// The quit message takes its place in the queue: messages posted before it come out first.
-void WINAPI PostQuitMessage(int exitCode) {
-    PostMessageA(nullptr, WM_QUIT, static_cast<WPARAM>(exitCode), 0);
-}
-
-LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    WindowObject* w = Find(window);
-    if (!w) return 0;
-    switch (message) {
-        case WM_NCCREATE: return TRUE;
-        case WM_CLOSE: DestroyWindow(window); return 0;
-        case WM_SYSCOMMAND:
-            switch (wParam & 0xFFF0) {
-                case SC_CLOSE: SendMessageA(window, WM_CLOSE, 0, 0); break;
-                case SC_MINIMIZE: ShowWindow(window, SW_MINIMIZE); break;
-                case SC_RESTORE: ShowWindow(window, SW_RESTORE); break;
-                default: break;
-            }
-            return 0;
-        case WM_SYSKEYDOWN:
-            // Alt+F4 asks the top-level window to close.
-            if (wParam == VK_F4 && (lParam & (1L << 29)))
-                SendMessageA(TopLevel(window), WM_SYSCOMMAND, SC_CLOSE, 0);
-            return 0;
-        case WM_PAINT: w->needsPaint = false; return 0;
-        case WM_ERASEBKGND: return 1;
-        case WM_SETTEXT: return SetWindowTextA(window, reinterpret_cast<LPCSTR>(lParam));
-        case WM_SETCURSOR:
-            if (LOWORD(lParam) == HTCLIENT) {
-                if (w->classCursor) SetCursor(w->classCursor);
-            } else {
-                SetCursor(LoadCursorA(nullptr, IDC_ARROW));
-            }
-            return TRUE;
-        case WM_MOUSEACTIVATE: return MA_ACTIVATE;
-        case WM_SETICON: {
-            HICON icon = reinterpret_cast<HICON>(lParam);
-            HICON previous;
-            if (wParam == ICON_BIG) {
-                previous = w->bigIcon;
-                w->bigIcon = icon;
-            } else {
-                previous = w->smallIcon;
-                w->smallIcon = icon;
-            }
-            IconObject* shown = Lookup<IconObject>(w->bigIcon, Kind::Icon);
-            if (!shown || !shown->surface) shown = Lookup<IconObject>(w->smallIcon, Kind::Icon);
-            if (w->sdl && shown && shown->surface) SDL_SetWindowIcon(w->sdl, shown->surface);
-            return reinterpret_cast<LRESULT>(previous);
-        }
-        case WM_GETICON:
-            return reinterpret_cast<LRESULT>(wParam == ICON_BIG ? w->bigIcon : w->smallIcon);
-        default: return 0;
-    }
-}
-
-// ---------------------------------------------------------------------------------------------
 // Geometry, text, focus, capture
 
 BOOL WINAPI GetClientRect(HWND window, LPRECT rect) {
@@ -919,7 +531,7 @@ BOOL WINAPI GetClientRect(HWND window, LPRECT rect) {
 BOOL WINAPI GetWindowRect(HWND window, LPRECT rect) {
     WindowObject* w = Find(window);
     if (!w || !rect) return FALSE;
-    if (w->hasRecordedRect && IsFullscreen(w)) {
+    if (w->covering) {
         *rect = w->recordedRect;
         return TRUE;
     }
@@ -948,7 +560,8 @@ LONG WINAPI GetWindowLongA(HWND window, int index) {
     return 0;
 }
 
-// Styles are recorded; outside fullscreen a change of the caption also changes SDL's border.
+// Styles are recorded; unless the window covers the display, a change of the caption also
+// changes SDL's border.
 LONG WINAPI SetWindowLongA(HWND window, int index, LONG value) {
     WindowObject* w = Find(window);
     if (!w) return 0;
@@ -956,7 +569,9 @@ LONG WINAPI SetWindowLongA(HWND window, int index, LONG value) {
     if (index == GWL_STYLE) {
         previous = static_cast<LONG>(w->style);
         w->style = static_cast<DWORD>(value);
-        if (w->sdl && !IsFullscreen(w))
+        if (w->covering)
+            w->styleWhileCovering = true;
+        else if (w->sdl)
             SDL_SetWindowBordered(w->sdl, (w->style & WS_CAPTION) ? SDL_TRUE : SDL_FALSE);
     } else if (index == GWL_EXSTYLE) {
         previous = static_cast<LONG>(w->exStyle);
@@ -968,16 +583,15 @@ LONG WINAPI SetWindowLongA(HWND window, int index, LONG value) {
     return previous;
 }
 
-// x, y, cx, cy are the outer rectangle. While SDL shows the window fullscreen only the values
-// are recorded: the graphics layer switches modes through SDL itself.
+// x, y, cx, cy are the outer rectangle. While the window covers the display only the values
+// are recorded: the window layer gives the window that rectangle back when it stops covering.
 BOOL WINAPI SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags) {
     WindowObject* w = Find(window);
     if (!w) return FALSE;
     if (insertAfter == HWND_TOPMOST) w->exStyle |= WS_EX_TOPMOST;
     if (insertAfter == HWND_NOTOPMOST) w->exStyle &= ~static_cast<DWORD>(WS_EX_TOPMOST);
-    if (IsFullscreen(w)) {
-        RECT current;
-        GetWindowRect(window, &current);
+    if (w->covering) {
+        RECT current = w->recordedRect;
         if (!(flags & SWP_NOMOVE)) {
             current.right += x - current.left;
             current.bottom += y - current.top;
@@ -989,10 +603,8 @@ BOOL WINAPI SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, in
             current.bottom = current.top + cy;
         }
         w->recordedRect = current;
-        w->hasRecordedRect = true;
         return TRUE;
     }
-    w->hasRecordedRect = false;
     int frameX, frameY, caption;
     FrameOf(w->style, frameX, frameY, caption);
     if (w->style & WS_CHILD) frameX = frameY = caption = 0;
@@ -1040,7 +652,7 @@ int WINAPI GetWindowTextA(HWND window, LPSTR text, int maxCount) {
 // focus is left alone: as on Windows, a program does not take the keyboard from another one;
 // the window manager (or, without one, the pointer) decides which window gets the keys.
 HWND WINAPI SetFocus(HWND window) {
-    State& s = S();
+    WindowState& s = TheWindowState();
     HWND previous = s.focusWindow;
     if (!window) {
         s.focusWindow = nullptr;
@@ -1060,10 +672,10 @@ HWND WINAPI SetFocus(HWND window) {
     return previous;
 }
 
-HWND WINAPI GetFocus() { return S().focusWindow; }
+HWND WINAPI GetFocus() { return TheWindowState().focusWindow; }
 
 HWND WINAPI SetCapture(HWND window) {
-    State& s = S();
+    WindowState& s = TheWindowState();
     HWND previous = s.captureWindow;
     if (!Find(window)) return previous;
     s.captureWindow = window;
@@ -1072,18 +684,18 @@ HWND WINAPI SetCapture(HWND window) {
 }
 
 BOOL WINAPI ReleaseCapture() {
-    State& s = S();
+    WindowState& s = TheWindowState();
     s.captureWindow = nullptr;
     if (s.videoReady) SDL_CaptureMouse(SDL_FALSE);
     return TRUE;
 }
 
-HWND WINAPI GetCapture() { return S().captureWindow; }
+HWND WINAPI GetCapture() { return TheWindowState().captureWindow; }
 
 BOOL WINAPI GetCursorPos(LPPOINT point) {
     if (!point) return FALSE;
     point->x = point->y = 0;
-    if (!S().videoReady) return FALSE;
+    if (!TheWindowState().videoReady) return FALSE;
     int x = 0, y = 0;
     SDL_GetGlobalMouseState(&x, &y);
     point->x = x;
@@ -1172,7 +784,7 @@ int WINAPI MessageBoxA(HWND window, LPCSTR text, LPCSTR caption, UINT type) {
 }
 
 void Win32_Exit() {
-    State& s = S();
+    WindowState& s = TheWindowState();
     if (s.videoReady) {
         s.videoReady = false;
         for (SDL_Window* sdl : s.retired) SDL_DestroyWindow(sdl);

@@ -6,6 +6,14 @@
 // Handles are small numbers issued by the layer and never reused while the process runs, so a
 // stale handle is refused instead of touching freed memory. Paths are presented with
 // backslashes; every file call accepts slashes and backslashes alike.
+//
+// Threads: PostMessageA and PostQuitMessage may be called from any thread. A message for a
+// window goes to the queue of the thread that made the window, one without a window (WM_QUIT
+// among them) to the caller's own queue. Every other window call (classes, windows and their
+// geometry, text, focus and capture, SendMessageA, PeekMessageA and DispatchMessageA, system
+// metrics) belongs to the thread that made the window, the one thread that also reads SDL's
+// events; the engine makes all its windows on its main thread. The kernel services, cursors
+// and icons may be called from any thread; the last error and the keyboard state are per thread.
 #pragma once
 
 #include "platform/win32/WinTypes.h"

@@ -16,7 +16,7 @@
 #include "engine/app/Timer.h"
 #include "engine/app/WindowRegistry.h"
 #include "engine/resource/ResourceLoader.h"
-#include "platform/win32/Win32Internal.h"
+#include "platform/win32/Win32Links.h"
 #include "tests/platform/PlatformTestSupport.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/win32/Windows.h"
+#include "tests/support/Display.h"
 
 namespace {
 
@@ -74,8 +75,7 @@ std::string FindWindow(pid_t pid, int& status) {
 }
 
 bool CanDriveX() {
-    const char* display = std::getenv("DISPLAY");
-    return display && display[0] && std::system("command -v xdotool >/dev/null 2>&1") == 0;
+    return testsupport::HaveDisplay() && std::system("command -v xdotool >/dev/null 2>&1") == 0;
 }
 
 TEST(ProgramTest, WindowNamedVorelinClosesWithAltF4AndExitsZero) {

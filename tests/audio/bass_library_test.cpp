@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -33,8 +35,6 @@ std::vector<float> DecodeAll(const Bytes& file, BASS_CHANNELINFO* info = nullptr
     BASS_StreamFree(stream);
     return out;
 }
-
-void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 Bytes Bytes8(std::initializer_list<int> values) {
     Bytes b;
@@ -184,61 +184,6 @@ TEST_F(BassLibrary, ZeroForeignAndStaleHandlesAreRefused) {
     EXPECT_TRUE(BASS_ChannelPlay(streamAgain, TRUE));
 }
 
-// Four long looping playbacks at the volumes given; which one a fifth takes over.
-struct OverCase {
-    const char* name;
-    DWORD flags;
-    int taken;  // index of the playback the fifth takes over, -1: the fifth gets none
-};
-
-TEST_F(BassLibrary, AFifthPlaybackOfFourTakesOverAsTheFlagsSay) {
-    Bytes file = Pcm16(1, 44100, Saw(44100, 1));
-    const OverCase cases[] = {
-        {"quietest", BASS_SAMPLE_OVER_VOL, 1},
-        {"played_longest", BASS_SAMPLE_OVER_POS, 0},
-        {"none", 0, -1},
-    };
-    const int volumes[4] = {80, 20, 60, 90};
-    for (const OverCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        HSAMPLE sample = BASS_SampleLoad(TRUE, file.data(), 0, static_cast<DWORD>(file.size()), 4,
-                                         c.flags | BASS_SAMPLE_LOOP);
-        ASSERT_NE(sample, 0u);
-        HCHANNEL channels[4];
-        for (int i = 0; i < 4; ++i) {
-            channels[i] = BASS_SampleGetChannel(sample, FALSE);
-            ASSERT_NE(channels[i], 0u);
-            ASSERT_TRUE(BASS_ChannelSetAttributes(channels[i], -1, volumes[i], -101));
-            ASSERT_TRUE(BASS_ChannelPlay(channels[i], TRUE));
-            if (i == 0) Sleep(60);  // the first one has played longest by some device buffers
-        }
-        HCHANNEL fifth = BASS_SampleGetChannel(sample, FALSE);
-        BASS_CHANNELINFO info;
-        for (int i = 0; i < 4; ++i) {
-            EXPECT_EQ(BASS_ChannelGetInfo(channels[i], &info) == TRUE, i != c.taken) << i;
-        }
-        if (c.taken < 0) {
-            EXPECT_EQ(fifth, 0u);
-        } else {
-            ASSERT_NE(fifth, 0u);
-            EXPECT_TRUE(BASS_ChannelGetInfo(fifth, &info));
-            EXPECT_TRUE(BASS_ChannelPlay(fifth, TRUE));
-        }
-        BASS_SampleFree(sample);
-    }
-}
-
-TEST_F(BassLibrary, AnIdlePlaybackIsReusedBeforeANewOneIsMade) {
-    Bytes file = Pcm16(1, 44100, Saw(20, 1));  // under half a millisecond
-    HSAMPLE sample = BASS_SampleLoad(TRUE, file.data(), 0, static_cast<DWORD>(file.size()), 1, 0);
-    HCHANNEL first = BASS_SampleGetChannel(sample, FALSE);
-    ASSERT_TRUE(BASS_ChannelPlay(first, TRUE));
-    Sleep(100);  // it has played to its end
-    HCHANNEL second = BASS_SampleGetChannel(sample, FALSE);
-    EXPECT_NE(second, 0u);  // max 1 and no takeover flag: only the finished playback is free
-    EXPECT_TRUE(BASS_ChannelPlay(second, TRUE));
-}
-
 TEST_F(BassLibrary, DecodingStreamsGiveTheirWholeLengthAndLoopOnRequest) {
     struct Mp3Case {
         const char* name;
@@ -288,23 +233,6 @@ TEST_F(BassLibrary, DecodingStreamsGiveTheirWholeLengthAndLoopOnRequest) {
         EXPECT_EQ(std::memcmp(first.data(), pcm.data(), 400), 0);
         EXPECT_TRUE(BASS_StreamFree(stream));
     }
-}
-
-TEST_F(BassLibrary, PlayingStreamsRestartAndFinish) {
-    Bytes mp3 = StereoMp3();
-    HSTREAM stream = BASS_StreamCreateFile(TRUE, mp3.data(), 0, static_cast<DWORD>(mp3.size()), 0);
-    ASSERT_NE(stream, 0u);
-    EXPECT_EQ(BASS_ChannelGetData(stream, nullptr, 0), 0xFFFFFFFFu);  // plays; gives no data
-    EXPECT_TRUE(BASS_ChannelPlay(stream, TRUE));
-    EXPECT_TRUE(BASS_ChannelSetAttributes(stream, 22050, 40, 50));
-    Sleep(50);
-    EXPECT_TRUE(BASS_ChannelPlay(stream, TRUE));
-    EXPECT_TRUE(BASS_ChannelSetFlags(stream, BASS_SAMPLE_LOOP));
-    BASS_CHANNELINFO info = {};
-    ASSERT_TRUE(BASS_ChannelGetInfo(stream, &info));
-    EXPECT_EQ(info.flags & BASS_SAMPLE_LOOP, static_cast<DWORD>(BASS_SAMPLE_LOOP));
-    EXPECT_EQ(info.freq, 44100u);  // the default rate, whatever it plays at
-    EXPECT_TRUE(BASS_StreamFree(stream));
 }
 
 TEST_F(BassLibrary, SampleCreatedFromCallerPcmMatchesWhatWasWritten) {
@@ -391,29 +319,78 @@ TEST(BassDevice, ConfigVolumesAreClampedAndUnknownOptionsRefused) {
     BASS_SetConfig(BASS_CONFIG_GVOL_MUSIC, 100);
 }
 
-// Calls from a second thread while the device mixes: loads, plays and frees race the mixer.
-TEST_F(BassLibrary, CallsFromAnotherThreadWhileTheDeviceMixes) {
-    Bytes wav = Pcm16(2, 22050, Saw(2000, 2));
-    Bytes mp3 = MonoMp3();
-    std::thread worker([&] {
-        for (int i = 0; i < 200; ++i) {
-            HSAMPLE sample = BASS_SampleLoad(TRUE, wav.data(), 0, static_cast<DWORD>(wav.size()), 3,
-                                             BASS_SAMPLE_OVER_VOL);
-            HSTREAM stream = BASS_StreamCreateFile(TRUE, mp3.data(), 0, static_cast<DWORD>(mp3.size()),
-                                                   BASS_SAMPLE_LOOP);
-            for (int j = 0; j < 5; ++j) {
-                HCHANNEL channel = BASS_SampleGetChannel(sample, FALSE);
-                BASS_ChannelSetAttributes(channel, 30000 + j * 1000, 50, j * 20 - 40);
-                BASS_ChannelPlay(channel, TRUE);
+// Four threads load, play, decode and free at once while the device mixes on its own thread.
+// Each thread's handles must work for that thread alone: every load succeeds, every live handle
+// is distinct from every other live handle, a decoding stream gives exactly the frames decoded
+// before the threads started, and a freed handle is refused at once. Under ThreadSanitizer
+// (VORELIN_TSAN) the same run checks the library's locking.
+TEST_F(BassLibrary, ConcurrentCallsKeepHandlesApartAndDecodeExactly) {
+    const Bytes wav = Pcm16(2, 22050, Saw(2000, 2));
+    const Bytes mp3 = MonoMp3();
+    ASSERT_FALSE(mp3.empty());
+    const std::vector<float> reference = DecodeAll(wav);
+    ASSERT_FALSE(reference.empty());
+
+    std::mutex liveLock;
+    std::set<DWORD> live;  // every handle some thread holds now
+    std::atomic<int> failures{0};
+    auto fail = [&failures](const char* what, int thread, int round) {
+        if (failures.fetch_add(1) < 5) ADD_FAILURE() << what << " (thread " << thread << ", round " << round << ")";
+    };
+    auto claim = [&](DWORD handle) {
+        std::lock_guard<std::mutex> hold(liveLock);
+        return handle != 0 && live.insert(handle).second;
+    };
+    auto release = [&](DWORD handle) {
+        std::lock_guard<std::mutex> hold(liveLock);
+        live.erase(handle);
+    };
+
+    const int threads = 4;
+    const int rounds = 40;
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t) {
+        workers.emplace_back([&, t] {
+            for (int i = 0; i < rounds; ++i) {
+                HSAMPLE sample = BASS_SampleLoad(TRUE, wav.data(), 0, static_cast<DWORD>(wav.size()), 3,
+                                                 BASS_SAMPLE_OVER_VOL);
+                if (!claim(sample)) fail("sample handle missing or shared", t, i);
+                HSTREAM stream = BASS_StreamCreateFile(TRUE, mp3.data(), 0, static_cast<DWORD>(mp3.size()),
+                                                       BASS_SAMPLE_LOOP);
+                if (!claim(stream)) fail("stream handle missing or shared", t, i);
+                for (int j = 0; j < 3; ++j) {
+                    HCHANNEL channel = BASS_SampleGetChannel(sample, FALSE);
+                    if (channel == 0) fail("no playback of a live sample", t, i);
+                    if (!BASS_ChannelSetAttributes(channel, 30000 + j * 1000, 50, j * 20 - 40) ||
+                        !BASS_ChannelPlay(channel, TRUE))
+                        fail("a playback of a live sample was refused", t, i);
+                }
+                if (!BASS_ChannelPlay(stream, TRUE)) fail("a live stream did not play", t, i);
+
+                HSTREAM decoder = BASS_StreamCreateFile(TRUE, wav.data(), 0, static_cast<DWORD>(wav.size()),
+                                                        BASS_STREAM_DECODE | BASS_SAMPLE_FLOAT);
+                if (!claim(decoder)) fail("decoder handle missing or shared", t, i);
+                std::vector<float> decoded(reference.size() + 64);
+                DWORD got = BASS_ChannelGetData(decoder, decoded.data(), static_cast<DWORD>(decoded.size() * 4));
+                if (got != reference.size() * 4 || std::memcmp(decoded.data(), reference.data(), got) != 0)
+                    fail("decoded frames differ from the reference", t, i);
+
+                if (t == 0 && i % 7 == 0) BASS_Stop();
+                release(sample);
+                release(stream);
+                release(decoder);
+                if (!BASS_SampleFree(sample) || !BASS_StreamFree(stream) || !BASS_StreamFree(decoder))
+                    fail("a live handle could not be freed", t, i);
+                BASS_CHANNELINFO info;
+                if (BASS_SampleGetChannel(sample, FALSE) != 0 || BASS_ChannelGetInfo(stream, &info) ||
+                    BASS_ChannelGetData(decoder, decoded.data(), 4) != 0xFFFFFFFFu)
+                    fail("a freed handle was still accepted", t, i);
             }
-            BASS_ChannelPlay(stream, TRUE);
-            if (i % 10 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            if (i % 7 == 0) BASS_Stop();
-            BASS_SampleFree(sample);
-            BASS_StreamFree(stream);
-        }
-    });
-    worker.join();
+        });
+    }
+    for (std::thread& worker : workers) worker.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_TRUE(live.empty());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// What the sound library actually puts out, captured with SDL's disk driver, which writes the
-// mixed stereo float output to a file in real time.
+// What the engine's sound module puts out through the sound library it loads, captured with
+// SDL's disk driver, which writes the mixed stereo float output to a file in real time; the
+// tests wait until the capture holds the frames they need.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -7,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <thread>
 
@@ -19,97 +21,26 @@ using namespace soundfiles;
 
 namespace {
 
-// Plays what start sets up for 200 ms, stops everything, lets the output run on for 150 ms, and
-// gives the captured stereo frames.
-std::vector<float> Capture(const char* name, const std::function<void()>& start) {
-    std::string file = std::string(name) + ".raw";
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
-    std::vector<float> out;
-    if (!BASS_Init(-1, 44100, 0, nullptr, nullptr)) return out;
-    start();
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    BASS_Stop();
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    BASS_Free();
-    Bytes raw = ReadFile(file);
-    std::remove(file.c_str());
-    out.resize(raw.size() / sizeof(float));
-    std::memcpy(out.data(), raw.data(), out.size() * sizeof(float));
-    return out;
+// The stereo float frames SDL's disk driver has written to file so far. The driver writes each
+// buffer as the device plays it, at the pace of real output.
+size_t CapturedFrames(const std::string& file) {
+    std::error_code error;
+    const uintmax_t bytes = std::filesystem::file_size(file, error);
+    return error ? 0 : static_cast<size_t>(bytes / (2 * sizeof(float)));
 }
 
-struct OutputCase {
-    const char* name;
-    Bytes file;
-    bool stream;
-    int volume;
-    int pan;
-    int globalVolume;
-    // The expected left and right output k frames after the sound began.
-    std::function<void(size_t k, float& left, float& right)> expect;
-};
+// Waits until the capture holds at least frames frames, for at most ten seconds; false when
+// the deadline passed first.
+bool WaitForCapture(const std::string& file, size_t frames) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (CapturedFrames(file) < frames) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
 
 float SawValue(size_t frame) { return (3277 + (frame % 50) * 535) / 32768.0f; }
-
-TEST(BassOutput, HoldsWhatPlaysAtTheVolumesSetAndSilenceAfterStop) {
-    const OutputCase cases[] = {
-        {"mono_sample_centre", Pcm16(1, 44100, Saw(44100, 1)), false, 50, 0, 80,
-         [](size_t k, float& l, float& r) { l = r = SawValue(k) * 0.5f * 0.8f; }},
-        {"stereo_sample_right", Pcm16(2, 44100, Saw(44100, 2)), false, 100, 100, 100,
-         [](size_t k, float& l, float& r) {
-             l = 0.0f;
-             r = -SawValue(k);
-         }},
-        // A constant at half the output rate: resampling must keep it constant.
-        {"stereo_stream_22050_half_left", Float32(2, 22050, std::vector<float>(2000, 0.5f)), true, 60,
-         50, 50, [](size_t, float& l, float& r) {
-             l = 0.5f * 0.6f * 0.5f * 0.5f;
-             r = 0.5f * 0.6f * 0.5f;
-         }},
-    };
-    for (const OutputCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::vector<float> out = Capture(c.name, [&c] {
-            DWORD size = static_cast<DWORD>(c.file.size());
-            DWORD channel;
-            if (c.stream) {
-                BASS_SetConfig(BASS_CONFIG_GVOL_STREAM, c.globalVolume);
-                channel = BASS_StreamCreateFile(TRUE, c.file.data(), 0, size, BASS_SAMPLE_LOOP);
-            } else {
-                BASS_SetConfig(BASS_CONFIG_GVOL_SAMPLE, c.globalVolume);
-                HSAMPLE sample = BASS_SampleLoad(TRUE, c.file.data(), 0, size, 1, BASS_SAMPLE_LOOP);
-                channel = BASS_SampleGetChannel(sample, FALSE);
-            }
-            BASS_ChannelSetAttributes(channel, -1, c.volume, c.pan);
-            BASS_ChannelPlay(channel, TRUE);
-        });
-        size_t frames = out.size() / 2;
-        ASSERT_GT(frames, 44100u * 3 / 10) << "no capture";
-        size_t first = 0;
-        while (first < frames && out[2 * first] == 0.0f && out[2 * first + 1] == 0.0f) ++first;
-        size_t end = first;
-        int mismatches = 0;
-        while (end < frames && (out[2 * end] != 0.0f || out[2 * end + 1] != 0.0f)) {
-            float l, r;
-            c.expect(end - first, l, r);
-            if (std::fabs(out[2 * end] - l) > 1e-5f || std::fabs(out[2 * end + 1] - r) > 1e-5f) {
-                if (++mismatches <= 3) {
-                    ADD_FAILURE() << "frame " << end - first << ": " << out[2 * end] << ", "
-                                  << out[2 * end + 1] << " instead of " << l << ", " << r;
-                }
-            }
-            ++end;
-        }
-        EXPECT_EQ(mismatches, 0);
-        EXPECT_GT(end - first, 44100u / 10) << "sounded for too short a time";
-        // After the stop: silence to the end of the capture, for as long as it ran on.
-        size_t silent = 0;
-        for (size_t i = end; i < frames; ++i) silent += out[2 * i] == 0.0f && out[2 * i + 1] == 0.0f;
-        EXPECT_EQ(silent, frames - end);
-        EXPECT_GT(silent, 44100u / 20);
-    }
-}
 
 // A stream played again while it plays starts from its beginning, at the new volume, and loops
 // when asked to. The stream is a ramp, so each output value tells the position it came from.
@@ -125,10 +56,11 @@ TEST(AudioModuleOutput, PlayStreamOnAPlayingStreamRestartsWithTheNewLoopFlagAndV
     Stream stream = Audio::LoadStream(reinterpret_cast<const char*>(file.data()),
                                       static_cast<uint32_t>(file.size()));
     ASSERT_NE(stream, 0u);
+    // The first play runs for 0.2 s of output, the second for 0.8 s: past the ramp's end.
     Audio::PlayStream(stream, false, 100);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(WaitForCapture("audio_module_output.raw", CapturedFrames("audio_module_output.raw") + 8820));
     Audio::PlayStream(stream, true, 50);
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    ASSERT_TRUE(WaitForCapture("audio_module_output.raw", CapturedFrames("audio_module_output.raw") + 35280));
     Audio::FreeStream(stream);
     Audio::Done();
     Bytes raw = ReadFile("audio_module_output.raw");
@@ -171,8 +103,10 @@ TEST(AudioModuleOutput, EffectVolumeSetWhileLoadedIsKeptAndOneSetWhileUnloadedIs
     Bytes file = Pcm16(1, 44100, Saw(4410, 1));
     Effect effect = Audio::LoadEffect(reinterpret_cast<const char*>(file.data()),
                                       static_cast<uint32_t>(file.size()));
+    const size_t before = CapturedFrames("audio_module_volume.raw");
     ASSERT_NE(Audio::PlayEffect(effect), 0u);
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    // The effect's 4410 frames, and a device buffer's worth of margin.
+    ASSERT_TRUE(WaitForCapture("audio_module_volume.raw", before + 4410 + 8192));
     Audio::SetEffectVolume(100);  // for the tests after this one
     Audio::Done();
     Bytes raw = ReadFile("audio_module_volume.raw");

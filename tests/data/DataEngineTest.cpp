@@ -20,17 +20,13 @@
 #include "engine/toolkit/Font.h"
 #include "engine/toolkit/ParticleSystem.h"
 #include "engine/toolkit/Sprite.h"
+#include "tests/support/Display.h"
+#include "tests/support/Pictures.h"
 
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
 
 namespace {
 
-bool HaveDisplay() {
-    const char* display = std::getenv("DISPLAY");
-    return display && *display;
-}
+using testsupport::HaveDisplay;
 
 // One engine and one 640 x 480 window for the whole program, as the game starts them.
 class EngineData : public ::testing::Test {
@@ -147,12 +143,12 @@ TEST_F(EngineData, FontsHaveEveryPrintableLetterOnOneBandWithTheColoursTheirTint
         // The atlas colours under the letter H: the most opaque pixels are the fill.
         Atlas atlas;
         std::string png = std::string("data/font/") + c.name + ".png";
-        int channels = 0;
-        stbi_uc* pixels = stbi_load(png.c_str(), &atlas.width, &atlas.height, &channels, 4);
-        ASSERT_NE(pixels, nullptr);
-        atlas.rgba.assign(pixels, pixels + size_t(atlas.width) * atlas.height * 4);
-        stbi_image_free(pixels);
-        const Sprite* h = font.letters['H'];
+        testsupport::Picture picture;
+        ASSERT_TRUE(picture.Load(png));
+        atlas.width = picture.width;
+        atlas.height = picture.height;
+        atlas.rgba = picture.Rgba();
+        const Sprite* h = font.letters[static_cast<unsigned char>('H')];
         int opaque = 0, white = 0, coloured = 0;
         for (int y = int(h->texY); y < int(h->texY + h->height); ++y) {
             for (int x = int(h->texX); x < int(h->texX + h->width); ++x) {
@@ -188,14 +184,14 @@ bool PrintAndRead(App* app, Font& font, Color background, const char* text, Scre
     const char* base = std::getenv("TMPDIR");
     std::string path = std::string(base && *base ? base : ".") + "/vorelin_data_font_shot.bmp";
     graphics->SaveSnapshot(path.c_str());
-    int channels = 0;
-    stbi_uc* rgb = stbi_load(path.c_str(), &screen.width, &screen.height, &channels, 3);
+    testsupport::Picture shot;
+    const bool loaded = shot.Load(path);
     std::remove(path.c_str());
-    if (!rgb) return false;
-    screen.pixels.resize(size_t(screen.width) * screen.height);
-    for (size_t i = 0; i < screen.pixels.size(); ++i)
-        screen.pixels[i] = uint32_t(rgb[3 * i]) << 16 | uint32_t(rgb[3 * i + 1]) << 8 | rgb[3 * i + 2];
-    stbi_image_free(rgb);
+    if (!loaded) return false;
+    screen.width = shot.width;
+    screen.height = shot.height;
+    screen.pixels.resize(shot.pixels.size());
+    for (size_t i = 0; i < screen.pixels.size(); ++i) screen.pixels[i] = shot.pixels[i] & 0xFFFFFFu;
     return true;
 }
 

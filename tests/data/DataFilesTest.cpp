@@ -17,10 +17,8 @@
 #include <vector>
 
 #include "platform/bass/Bass.h"
+#include "tests/support/Pictures.h"
 
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
 
 namespace {
 
@@ -41,11 +39,11 @@ struct Picture {
 };
 
 bool ReadPicture(const std::string& name, Picture& out) {
-    int channels = 0;
-    stbi_uc* pixels = stbi_load(name.c_str(), &out.width, &out.height, &channels, 4);
-    if (!pixels) return false;
-    out.rgba.assign(pixels, pixels + size_t(out.width) * out.height * 4);
-    stbi_image_free(pixels);
+    testsupport::Picture picture;
+    if (!picture.Load(name)) return false;
+    out.width = picture.width;
+    out.height = picture.height;
+    out.rgba = picture.Rgba();
     return true;
 }
 

@@ -17,9 +17,7 @@
 #include <string>
 #include <vector>
 
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
+#include "tests/support/Pictures.h"
 
 namespace {
 
@@ -137,11 +135,10 @@ TEST_F(FontBake, LettersShareOneBaselineSitApartAndAdvanceByTheFontsWidths) {
     EXPECT_EQ(letters.begin()->first, 0x20);
     EXPECT_EQ(letters.rbegin()->first, 0x7E);
 
-    int width = 0, height = 0, channels = 0;
-    stbi_uc* pixels = stbi_load((out + ".png").c_str(), &width, &height, &channels, 4);
-    ASSERT_NE(pixels, nullptr);
-    std::vector<uint8_t> rgba(pixels, pixels + size_t(width) * height * 4);
-    stbi_image_free(pixels);
+    testsupport::Picture picture;
+    ASSERT_TRUE(picture.Load(out + ".png"));
+    const int width = picture.width, height = picture.height;
+    const std::vector<uint8_t> rgba = picture.Rgba();
     auto alpha = [&](int x, int y) { return rgba[(size_t(y) * width + x) * 4 + 3]; };
 
     const int band = letters[0x20].h;

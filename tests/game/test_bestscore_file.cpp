@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game/BestScoreFile.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -21,12 +22,10 @@ typedef std::vector<unsigned char> Bytes;
 class BestScoreFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/bestscore_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
+        ASSERT_FALSE(folder.path.empty());
+        dir = folder.path;
         file = dir + "/shoot.bst";
     }
-    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
 
     void Put(const std::string& name, const Bytes& bytes) {
         std::ofstream out(name, std::ios::binary);
@@ -41,6 +40,7 @@ protected:
         return lstat(name.c_str(), &st) == 0;
     }
 
+    testsupport::TempFolder folder;  // removed with its files when the test ends
     std::string dir;
     std::string file;
 };

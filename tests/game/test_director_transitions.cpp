@@ -11,9 +11,10 @@
 #include "game/Scene.h"
 #include "game/SceneDirector.h"
 #include "test_game_app.h"
-#include "test_game_picture.h"
+#include "tests/support/Pictures.h"
 
 using namespace gametest;
+using testsupport::Picture;
 
 namespace {
 
@@ -355,11 +356,11 @@ TEST_F(Director, InputIgnoredDuringTransition) {
     director.factory = CreateGameScene;
     director.RequestScene(SceneSplash, TransitionFade, 0.6f);
     for (int frame = 1; frame < 130; ++frame) {
-        PressKey(0x1B);
+        PressKey(VK_ESCAPE);
         Step();
     }
     EXPECT_EQ(director.requested, SceneSplash);
-    PressKey(0x1B);
+    PressKey(VK_ESCAPE);
     Step();
     EXPECT_EQ(director.kind, SceneSplash);
     EXPECT_EQ(director.requested, SceneTitle);

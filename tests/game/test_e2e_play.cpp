@@ -25,6 +25,8 @@
 #include <vector>
 
 #include "game/BestScoreFile.h"
+#include "tests/support/Display.h"
+#include "tests/support/TempFolder.h"
 
 extern char** environ;
 
@@ -122,14 +124,12 @@ class EndToEndPlay : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!OnPath("xdotool")) GTEST_SKIP() << "xdotool is missing";
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display) GTEST_SKIP() << "no DISPLAY";
-        char pattern[] = "/tmp/e2e_play_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
+        if (!testsupport::HaveDisplay()) GTEST_SKIP() << "no DISPLAY";
+        ASSERT_FALSE(folder.path.empty());
+        dir = folder.path;
         probeFile = dir + "/probe.txt";
         // A server of its own keeps other tests' windows from taking the clicks.
-        this->display = OnPath("Xvfb") ? StartServer() : std::string(display);
+        this->display = OnPath("Xvfb") ? StartServer() : std::string(std::getenv("DISPLAY"));
         ASSERT_FALSE(this->display.empty());
     }
 
@@ -142,7 +142,6 @@ protected:
             kill(server, SIGTERM);
             waitpid(server, nullptr, 0);
         }
-        if (!dir.empty()) std::system(("rm -rf '" + dir + "'").c_str());
     }
 
     // Xvfb picks a free display number and writes it to the pipe.
@@ -267,6 +266,7 @@ protected:
                  "1"});
     }
 
+    testsupport::TempFolder folder;  // removed with its files when the test ends
     std::string dir;
     std::string probeFile;
     std::string display;

@@ -15,11 +15,12 @@
 #include <vector>
 
 #include "test_game_app.h"
-#include "test_game_picture.h"
+#include "tests/support/Pictures.h"
 
 extern char** environ;
 
 using namespace gametest;
+using testsupport::Picture;
 
 namespace {
 
@@ -84,7 +85,7 @@ bool LooksLikeSplash(const Bitmap& frame, const Picture& logo, std::string& why)
 // picture may lie over parts of them.
 bool LooksLikeTitle(const Bitmap& frame, const Picture& title, const Picture& girl,
                     std::string& why) {
-    std::vector<Box> moving = {{200, 100, 400, 233}, {410, 420, 640, 480}};
+    std::vector<Box> moving = {{200, 100, 400, 233}, {410, 420, ScreenWidth, ScreenHeight}};
     int titleMatched, titleSampled, girlMatched, girlSampled;
     std::vector<Box> overTitle = moving;
     overTitle.push_back({29, 67, 29 + girl.width, 67 + girl.height});

@@ -16,9 +16,6 @@ namespace {
 
 ::testing::Environment* const window = ::testing::AddGlobalTestEnvironment(new GameWindow(false));
 
-const int F5 = 0x74;
-const int F11 = 0x7A;
-
 // One frame of the callbacks with the given key pressed in it (0 for none).
 void FrameWithKey(int key) {
     SetFrameTime(0.01f);
@@ -31,16 +28,16 @@ TEST(FrameCallback, F5TogglesOverlayF11TogglesRequestedMode) {
     REQUIRE_WINDOW();
     showFps = false;
     fullscreen = false;
-    FrameWithKey(F5);
+    FrameWithKey(VK_F5);
     EXPECT_TRUE(showFps);
     FrameWithKey(0);
     EXPECT_TRUE(showFps);
-    FrameWithKey(F5);
+    FrameWithKey(VK_F5);
     EXPECT_FALSE(showFps);
     // The virtual screen has no 640 x 480 mode: the switch is declined, the flag flips anyway.
-    FrameWithKey(F11);
+    FrameWithKey(VK_F11);
     EXPECT_TRUE(fullscreen);
-    FrameWithKey(F11);
+    FrameWithKey(VK_F11);
     EXPECT_FALSE(fullscreen);
     EXPECT_FALSE(GameFrame());
 }

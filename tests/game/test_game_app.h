@@ -23,13 +23,13 @@
 #include "game/GameAssets.h"
 #include "game/GameEntry.h"
 #include "game/GameGlobals.h"
+#include "tests/support/Display.h"
+#include "tests/support/GameWorld.h"
+#include "tests/support/TempFolder.h"
 
 namespace gametest {
 
-inline bool HaveDisplay() {
-    const char* display = std::getenv("DISPLAY");
-    return display && *display;
-}
+using ::testsupport::HaveDisplay;
 
 // Every test using the window starts with this.
 #define REQUIRE_WINDOW()                                             \
@@ -50,75 +50,50 @@ inline void ReleaseKey(int32_t key) { input->PostEvent(KeyUp, key, 0, 0, 0, 0); 
 // The end of a frame step: this frame's key bits are dropped.
 inline void EndFrame() { input->ClearFrame(); }
 
+// One scene entered before each test and left after it, on the test window, with a frame
+// step that reports the scene's Update result.
+template <class SceneType>
+class SceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (HaveDisplay() && app) scene.Enter();
+    }
+    void TearDown() override {
+        if (HaveDisplay() && app) scene.Leave();
+    }
+
+    // One frame of the given seconds, with the key pressed in it when key is not 0.
+    int UpdateWith(float seconds, int key = 0) {
+        SetFrameTime(seconds);
+        if (key) PressKey(key);
+        int result = scene.Update();
+        EndFrame();
+        return result;
+    }
+
+    SceneType scene;
+};
+
 // Starts the window once per test program; with loadAssets also the game's assets.
 class GameWindow : public ::testing::Environment {
 public:
     explicit GameWindow(bool loadAssets) : withAssets(loadAssets) {}
 
-    void SetUp() override {
-        if (!HaveDisplay()) return;
-        ASSERT_TRUE(EngineStartup(true, nullptr, nullptr));
-        App* made = new App();
-        made->SetTitle("Vorelin test");
-        made->SetFrameRate(FrameRate);
-        made->width = ScreenWidth;
-        made->height = ScreenHeight;
-        made->runWhileInactive = true;
-        if (!made->Initiate()) {
-            made->Shutdown();
-            delete made;
-            FAIL() << "App::Initiate failed";
-        }
-        app = made;
-        graphics = app->graphics;
-        input = app->input;
-        timer = app->timer;
-        gameRandom = app->random;
-        loader = resourceLoader;
-        screenTarget = graphics->CreateTarget(ScreenWidth, ScreenHeight);
-        screenSprite = new Sprite(app, graphics->TargetTexture(screenTarget), 0.0f, 0.0f,
-                                  static_cast<float>(ScreenWidth),
-                                  static_cast<float>(ScreenHeight));
-        if (withAssets) LoadGameAssets();
-    }
-
-    void TearDown() override {
-        if (!app) return;
-        if (withAssets) FreeGameAssets();
-        CloseGame();
-    }
+    void SetUp() override { testsupport::StartGameWorld(Options()); }
+    void TearDown() override { testsupport::StopGameWorld(Options()); }
 
 private:
+    testsupport::GameWorldOptions Options() const {
+        testsupport::GameWorldOptions options;
+        options.frameRate = true;
+        options.screenTarget = true;
+        options.assets = withAssets;
+        return options;
+    }
     bool withAssets;
 };
 
-// A fresh empty folder under the system's temporary folder, removed with everything in it when
-// the object goes.
-class TempFolder {
-public:
-    TempFolder() {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/vorelin_game_XXXXXX";
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        if (mkdtemp(buffer.data())) path = buffer.data();
-    }
-    ~TempFolder() {
-        if (!path.empty()) std::system(("rm -rf '" + path + "'").c_str());
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    // A file of the folder with the given bytes.
-    void Write(const std::string& name, const std::string& bytes = "x") const {
-        std::FILE* file = std::fopen((path + "/" + name).c_str(), "wb");
-        if (!file) return;
-        std::fwrite(bytes.data(), 1, bytes.size(), file);
-        std::fclose(file);
-    }
-
-    std::string path;
-};
+using ::testsupport::TempFolder;
 
 // Runs the test program's working directory in a folder of its own for as long as it lives,
 // so that files written to the current directory (the best-score file) stay apart from other

@@ -21,43 +21,16 @@
 #include "game/GameAssets.h"
 #include "game/GameEntry.h"
 #include "game/GameGlobals.h"
+#include "tests/support/Display.h"
+#include "tests/support/GameWorld.h"
+#include "tests/support/Pictures.h"
 #include "game/GameProgress.h"
 
 namespace playworld {
 
 const int PictureSize = 100;
 
-// A 24-bit BMP file of a square picture in one colour.
-inline std::vector<unsigned char> SquareBmp(int size) {
-    const int row = size * 3;
-    const uint32_t pixels = static_cast<uint32_t>(row * size);
-    const uint32_t total = 54 + pixels;
-    std::vector<unsigned char> bmp(total, 0);
-    auto put32 = [&](int at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) bmp[at + i] = static_cast<unsigned char>(v >> (8 * i));
-    };
-    bmp[0] = 'B';
-    bmp[1] = 'M';
-    put32(2, total);
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, static_cast<uint32_t>(size));
-    put32(22, static_cast<uint32_t>(size));
-    bmp[26] = 1;
-    bmp[28] = 24;
-    put32(34, pixels);
-    for (uint32_t i = 54; i < total; i += 3) {
-        bmp[i] = 0x40;
-        bmp[i + 1] = 0xC0;
-        bmp[i + 2] = 0xF0;
-    }
-    return bmp;
-}
-
-inline bool HaveDisplay() {
-    const char* display = std::getenv("DISPLAY");
-    return display && *display;
-}
+using ::testsupport::HaveDisplay;
 
 // Every test of a program that includes this header starts with it.
 #define REQUIRE_WORLD()                                               \
@@ -69,28 +42,11 @@ inline bool HaveDisplay() {
 class World : public ::testing::Environment {
 public:
     void SetUp() override {
-        if (!HaveDisplay()) return;
-        ASSERT_TRUE(EngineStartup(true, nullptr, nullptr));
-        app = new App();
-        app->SetTitle("Vorelin test");
-        app->width = ScreenWidth;
-        app->height = ScreenHeight;
-        app->runWhileInactive = true;
-        if (!app->Initiate()) {
-            app->Shutdown();
-            delete app;
-            app = nullptr;
-            FAIL() << "App::Initiate failed";
-        }
-        graphics = app->graphics;
-        input = app->input;
-        timer = app->timer;
-        gameRandom = app->random;
-        loader = resourceLoader;
-        LoadGameAssets();
+        testsupport::StartGameWorld(Options());
+        if (!app) return;
 
-        picture = SquareBmp(PictureSize);
-        square = graphics->LoadTexture(reinterpret_cast<const char*>(picture.data()),
+        picture = testsupport::Bmp24(PictureSize, PictureSize, [](int, int) { return 0xF0C040u; });
+        square = graphics->LoadTexture(picture.data(),
                                        static_cast<uint32_t>(picture.size()), false);
         ASSERT_NE(square, nullptr);
         for (int i = 0; i < 5; ++i) {
@@ -103,11 +59,16 @@ public:
         if (!app) return;
         for (int i = 0; i < 5; ++i) flowerTextures[i] = saved[i];
         if (graphics) graphics->FreeTexture(square);
-        FreeGameAssets();
-        CloseGame();
+        testsupport::StopGameWorld(Options());
     }
 
-    std::vector<unsigned char> picture;
+    static testsupport::GameWorldOptions Options() {
+        testsupport::GameWorldOptions options;
+        options.assets = true;
+        return options;
+    }
+
+    std::string picture;
     Texture square = nullptr;
     Texture saved[5] = {};
 };

@@ -9,27 +9,9 @@ namespace {
 
 ::testing::Environment* const window = ::testing::AddGlobalTestEnvironment(new GameWindow(false));
 
-const int Esc = 0x1B;
-const int Space = 0x20;
-
-class Splash : public ::testing::Test {
+class Splash : public SceneTest<SplashScene> {
 protected:
-    void SetUp() override {
-        if (HaveDisplay() && app) splash.Enter();
-    }
-    void TearDown() override {
-        if (HaveDisplay() && app) splash.Leave();
-    }
-
-    int UpdateWith(float seconds, int key = 0) {
-        SetFrameTime(seconds);
-        if (key) PressKey(key);
-        int result = splash.Update();
-        EndFrame();
-        return result;
-    }
-
-    SplashScene splash;
+    SplashScene& splash = scene;
 };
 
 // A quarter second is exact in binary, so the sum reaches 3.0 exactly after 12 updates.
@@ -43,9 +25,9 @@ TEST_F(Splash, DoneInFirstUpdatePastThreeSeconds) {
 TEST_F(Splash, EscEndsAtOnceSpaceDoesNothing) {
     REQUIRE_WINDOW();
     EXPECT_EQ(UpdateWith(0.01f), 0);
-    EXPECT_EQ(UpdateWith(0.01f, Space), 0);
+    EXPECT_EQ(UpdateWith(0.01f, VK_SPACE), 0);
     EXPECT_EQ(UpdateWith(0.01f), 0);
-    EXPECT_EQ(UpdateWith(0.01f, Esc), 1);
+    EXPECT_EQ(UpdateWith(0.01f, VK_ESCAPE), 1);
 }
 
 TEST_F(Splash, BackdropIsOpaqueWhiteAndLogoHasPictureSize) {

@@ -9,27 +9,9 @@ namespace {
 
 ::testing::Environment* const window = ::testing::AddGlobalTestEnvironment(new GameWindow(false));
 
-const int Esc = 0x1B;
-const int Space = 0x20;
-
-class Title : public ::testing::Test {
+class Title : public SceneTest<TitleScene> {
 protected:
-    void SetUp() override {
-        if (HaveDisplay() && app) title.Enter();
-    }
-    void TearDown() override {
-        if (HaveDisplay() && app) title.Leave();
-    }
-
-    int UpdateWith(float seconds, int key = 0) {
-        SetFrameTime(seconds);
-        if (key) PressKey(key);
-        int result = title.Update();
-        EndFrame();
-        return result;
-    }
-
-    TitleScene title;
+    TitleScene& title = scene;
 };
 
 // At 0.01 s a frame the sum first passes 0.6 s in the 61st update; the excess is dropped, so
@@ -54,8 +36,8 @@ TEST_F(Title, EscOrSpaceEndsItOtherKeysDoNot) {
     EXPECT_EQ(UpdateWith(0.01f), 0);
     EXPECT_EQ(UpdateWith(0.01f, 0x41), 0);
     EXPECT_EQ(UpdateWith(0.01f, 0x0D), 0);
-    EXPECT_EQ(UpdateWith(0.01f, Space), 1);
-    EXPECT_EQ(UpdateWith(0.01f, Esc), 1);
+    EXPECT_EQ(UpdateWith(0.01f, VK_SPACE), 1);
+    EXPECT_EQ(UpdateWith(0.01f, VK_ESCAPE), 1);
     // A held key counts only in the frame it went down.
     EXPECT_EQ(UpdateWith(0.01f), 0);
 }

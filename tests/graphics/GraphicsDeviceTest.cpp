@@ -2,9 +2,6 @@
 #include <cstdio>
 #include <string>
 
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
 #include <unistd.h>
 
 #include "GraphicsTestSupport.h"
@@ -139,19 +136,17 @@ TEST_F(DeviceTest, SnapshotHoldsTheLastFrame) {
     std::string path = std::string(folder) + "/shot.bmp";
     graphics->SaveSnapshot(path.c_str());
     graphics->SaveSnapshot(nullptr);
-    int w = 0, h = 0, channels = 0;
-    unsigned char* bmp = stbi_load(path.c_str(), &w, &h, &channels, 3);
-    ASSERT_NE(bmp, nullptr);
-    EXPECT_EQ(channels, 3) << "24 bits per pixel";
-    ASSERT_EQ(w, width);
-    ASSERT_EQ(h, height);
+    testsupport::Picture bmp;
+    ASSERT_TRUE(bmp.Load(path));
+    EXPECT_EQ(bmp.channels, 3) << "24 bits per pixel";
+    ASSERT_EQ(bmp.width, width);
+    ASSERT_EQ(bmp.height, height);
     int wrong = 0;
-    for (int i = 0; i < w * h; i++) {
-        uint32_t got = 0xff000000u | (uint32_t)bmp[3 * i] << 16 | (uint32_t)bmp[3 * i + 1] << 8 | bmp[3 * i + 2];
+    for (int i = 0; i < bmp.width * bmp.height; i++) {
+        uint32_t got = 0xff000000u | (bmp.pixels[i] & 0xFFFFFFu);
         wrong += got != frame[i];
     }
     EXPECT_EQ(wrong, 0);
-    stbi_image_free(bmp);
     std::remove(path.c_str());
     rmdir(folder);
 }

@@ -4,7 +4,7 @@
 #include <SDL.h>
 
 #include "GraphicsTestSupport.h"
-#include "platform/win32/Win32Internal.h"
+#include "platform/win32/Win32Links.h"
 
 namespace {
 

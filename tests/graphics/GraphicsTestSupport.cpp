@@ -3,9 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
 
 namespace {
 
@@ -23,11 +20,6 @@ const char* RegisterTestClass() {
         registered = RegisterClassA(&wc) != 0;
     }
     return "GRAPHICS_TEST_CLASS";
-}
-
-void AppendBytes(void* context, void* data, int size) {
-    auto* out = static_cast<std::vector<uint8_t>*>(context);
-    out->insert(out->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
 }
 
 }  // namespace
@@ -105,25 +97,16 @@ void GraphicsTest::DrawFrame(const std::vector<Quad>& quads, Color clearColour) 
     graphics->EndScene();
 }
 
-std::vector<uint8_t> EncodeImage(const char* kind, int w, int h, const std::vector<uint32_t>& argb) {
-    std::vector<uint8_t> rgba((size_t)w * h * 4);
-    for (size_t i = 0; i < argb.size(); i++) {
-        rgba[4 * i] = (uint8_t)(argb[i] >> 16);
-        rgba[4 * i + 1] = (uint8_t)(argb[i] >> 8);
-        rgba[4 * i + 2] = (uint8_t)argb[i];
-        rgba[4 * i + 3] = (uint8_t)(argb[i] >> 24);
-    }
-    std::vector<uint8_t> out;
-    std::string k = kind;
-    if (k == "png")
-        stbi_write_png_to_func(AppendBytes, &out, w, h, 4, rgba.data(), w * 4);
-    else if (k == "bmp")
-        stbi_write_bmp_to_func(AppendBytes, &out, w, h, 4, rgba.data());
-    else if (k == "tga")
-        stbi_write_tga_to_func(AppendBytes, &out, w, h, 4, rgba.data());
-    else if (k == "jpg")
-        stbi_write_jpg_to_func(AppendBytes, &out, w, h, 4, rgba.data(), 95);
-    return out;
+D3DPRESENT_PARAMETERS WindowedParameters(UINT width, UINT height) {
+    D3DPRESENT_PARAMETERS p = {};
+    p.BackBufferWidth = width;
+    p.BackBufferHeight = height;
+    p.BackBufferFormat = D3DFMT_X8R8G8B8;
+    p.SwapEffect = D3DSWAPEFFECT_COPY;
+    p.Windowed = TRUE;
+    p.EnableAutoDepthStencil = TRUE;
+    p.AutoDepthStencilFormat = D3DFMT_D16;
+    return p;
 }
 
 bool Near(uint32_t a, uint32_t b, int tolerance) {

@@ -10,8 +10,9 @@
 
 #include "engine/graphics/Graphics.h"
 #include "engine/resource/ResourceLoader.h"
-#include "platform/d3d8/D3D8Testing.h"
+#include "platform/d3d8/D3D8Links.h"
 #include "platform/win32/Windows.h"
+#include "tests/support/Pictures.h"
 
 // A popup window (client area = window size) of the given size with Graphics created on it.
 class GraphicsTest : public ::testing::Test {
@@ -44,8 +45,11 @@ protected:
     int height = 0;
 };
 
-// An image file made in memory: PNG, BMP or TGA of 0xAARRGGBB pixels, top row first.
-std::vector<uint8_t> EncodeImage(const char* kind, int w, int h, const std::vector<uint32_t>& argb);
+using testsupport::EncodeImage;
+
+// Present parameters of a windowed width x height back buffer in X8R8G8B8 with a 16-bit depth
+// buffer, copied to the window.
+D3DPRESENT_PARAMETERS WindowedParameters(UINT width, UINT height);
 
 // The colour channels of a and b differ by at most tolerance each.
 bool Near(uint32_t a, uint32_t b, int tolerance);

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "platform/d3d8/PixelFormats.h"
+#include "platform/d3d8/D3D8Links.h"
 
 namespace {
 

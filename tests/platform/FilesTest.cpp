@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/win32/Windows.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -24,11 +25,9 @@ std::string Backslashed(std::string path) {
 class FilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/win32filesXXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
+        ASSERT_FALSE(folder.path.empty());
+        dir = folder.path;
     }
-    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
     void Write(const std::string& name, const std::string& content) {
         std::ofstream(dir + "/" + name, std::ios::binary) << content;
     }
@@ -51,6 +50,7 @@ protected:
         EXPECT_FALSE(FindClose(find));
         return names;
     }
+    testsupport::TempFolder folder;  // removed with its files when the test ends
     std::string dir;
 };
 

@@ -8,12 +8,9 @@
 #include <string>
 #include <vector>
 
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
-
 #include "platform/win32/Win32Private.h"
 #include "tests/platform/PlatformTestSupport.h"
+#include "tests/support/Pictures.h"
 
 namespace {
 
@@ -45,23 +42,10 @@ Bytes Dib(int size, uint32_t (*colour)(int, int)) {
     return b;
 }
 
-void AppendPng(void* context, void* data, int size) {
-    Bytes* out = static_cast<Bytes*>(context);
-    out->insert(out->end(), static_cast<unsigned char*>(data),
-                static_cast<unsigned char*>(data) + size);
-}
-
 Bytes Png(int size, unsigned char r, unsigned char g, unsigned char b) {
-    std::vector<unsigned char> rgba(static_cast<size_t>(size) * size * 4);
-    for (size_t i = 0; i < rgba.size(); i += 4) {
-        rgba[i] = r;
-        rgba[i + 1] = g;
-        rgba[i + 2] = b;
-        rgba[i + 3] = 200;
-    }
-    Bytes out;
-    stbi_write_png_to_func(AppendPng, &out, size, size, 4, rgba.data(), size * 4);
-    return out;
+    const uint32_t argb = (200u << 24) | (static_cast<uint32_t>(r) << 16) | (static_cast<uint32_t>(g) << 8) | b;
+    std::vector<uint8_t> png = testsupport::EncodeImage("png", size, size, std::vector<uint32_t>(size_t(size) * size, argb));
+    return Bytes(png.begin(), png.end());
 }
 
 // An .ico file of the given entries (size in pixels, data).

@@ -2,7 +2,7 @@
 // character translation of a US layout.
 #include <gtest/gtest.h>
 
-#include "platform/win32/Win32Internal.h"
+#include "platform/win32/Win32Links.h"
 #include "tests/platform/PlatformTestSupport.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // SDL's mouse and window events as the messages a window procedure receives.
 #include <gtest/gtest.h>
 
-#include "platform/win32/Win32Internal.h"
+#include "platform/win32/Win32Links.h"
 #include "tests/platform/PlatformTestSupport.h"
 
 namespace {

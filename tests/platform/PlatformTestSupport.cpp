@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "platform/win32/Win32Internal.h"
+#include "platform/win32/Win32Links.h"
 
 std::vector<Recorded> recorded;
 const char* const TestClass = "WIN32_TEST_CLASS";
@@ -79,11 +79,6 @@ std::vector<Recorded> RecordedOf(UINT message) {
     for (const Recorded& r : recorded)
         if (r.message == message) result.push_back(r);
     return result;
-}
-
-bool HaveDisplay() {
-    const char* display = std::getenv("DISPLAY");
-    return display && display[0];
 }
 
 void KeepOnlyPushedEvents() {

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "platform/win32/Windows.h"
+#include "tests/support/Display.h"
+
+using testsupport::HaveDisplay;
 
 struct Recorded {
     HWND window;
@@ -33,7 +36,6 @@ HWND CreateTestWindow(int width, int height);
 std::vector<MSG> Pump();
 // Only the recorded messages of one kind.
 std::vector<Recorded> RecordedOf(UINT message);
-bool HaveDisplay();
 
 // Other programs under test share the X display; their focus changes and pointer moves reach
 // our windows as real SDL events. Once called (after SDL video is up), only the input and focus
@@ -46,9 +48,6 @@ void PushWheel(HWND window, float notches, Uint32 direction);
 void PushKey(HWND window, SDL_Scancode scancode, bool down, Uint16 mods = KMOD_NONE,
              bool repeat = false);
 void PushButton(HWND window, Uint8 button, bool down, Uint8 clicks, int x, int y);
-
-#define REQUIRE_DISPLAY() \
-    if (!HaveDisplay()) GTEST_SKIP() << "no X display"
 
 // One recording test window of the given client size per test, on SDL video that lets only the
 // test's own pushed events through; the messages of its creation are dropped.

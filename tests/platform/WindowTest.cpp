@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/win32/Win32Internal.h"
+#include "platform/win32/Win32Links.h"
 #include "tests/platform/PlatformTestSupport.h"
 
 namespace {
@@ -56,7 +56,6 @@ TEST_F(WindowTest, CreationSendsCreateActivateSizeAndKeepsClientSize) {
 
     SDL_Window* sdl = Win32_SdlWindow(window);
     ASSERT_NE(sdl, nullptr);
-    EXPECT_EQ(Win32_WindowFromSdl(sdl), window);
     EXPECT_TRUE(SDL_GetWindowFlags(sdl) & SDL_WINDOW_OPENGL);
     int w = 0, h = 0;
     SDL_GetWindowSize(sdl, &w, &h);
@@ -167,26 +166,38 @@ TEST_F(WindowTest, PaintIsDeliveredUntilValidated) {
     EXPECT_EQ(RecordedOf(WM_PAINT).size(), 1u);
 }
 
-TEST_F(WindowTest, PositionChangesWhileFullscreenAreOnlyRecorded) {
+TEST_F(WindowTest, PositionChangesWhileCoveringTheDisplayAreOnlyRecorded) {
     window = CreateTestWindow(320, 240);
     ASSERT_NE(window, nullptr);
     SDL_Window* sdl = Win32_SdlWindow(window);
-    if (SDL_SetWindowFullscreen(sdl, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
-        GTEST_SKIP() << "no fullscreen here";
+    RECT before;
+    GetWindowRect(window, &before);
+    SDL_Rect bounds;
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &bounds), 0);
+    Win32_CoverDisplay(window, true);
     Pump();
-    ASSERT_TRUE(SetWindowPos(window, HWND_TOPMOST, 0, 0, 640, 480, SWP_FRAMECHANGED));
+    int w = 0, h = 0;
+    SDL_GetWindowSize(sdl, &w, &h);
+    EXPECT_EQ(w, bounds.w);
+    EXPECT_EQ(h, bounds.h);
+    EXPECT_TRUE(SDL_GetWindowFlags(sdl) & SDL_WINDOW_BORDERLESS);
     RECT outer;
+    GetWindowRect(window, &outer);
+    EXPECT_EQ(outer.left, before.left) << "the window's own rectangle until the program sets another";
+    EXPECT_EQ(outer.right, before.right);
+
+    ASSERT_TRUE(SetWindowPos(window, HWND_TOPMOST, 0, 0, 640, 480, SWP_FRAMECHANGED));
+    SetWindowLongA(window, GWL_STYLE, (LONG)(WS_POPUP | WS_VISIBLE));
     GetWindowRect(window, &outer);
     EXPECT_EQ(outer.left, 0);
     EXPECT_EQ(outer.right, 640);
     EXPECT_EQ(outer.bottom, 480);
     EXPECT_TRUE(GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST);
-    // Only recorded: SDL's window keeps its size (the screen's once the X server has resized
-    // it, which it does in its own time).
-    int w = 0, h = 0;
+    // Only recorded: SDL's window keeps covering the display.
     Pump();
     SDL_GetWindowSize(sdl, &w, &h);
-    EXPECT_NE(w, 640);
+    EXPECT_EQ(w, bounds.w);
+    EXPECT_EQ(h, bounds.h);
 
     // The picture scaled into the screen: sizes and mouse positions come back in its pixels.
     float scale = w / 640.0f;
@@ -201,8 +212,15 @@ TEST_F(WindowTest, PositionChangesWhileFullscreenAreOnlyRecorded) {
     ASSERT_FALSE(RecordedOf(WM_SIZE).empty());
     EXPECT_EQ(RecordedOf(WM_SIZE).back().lParam, MAKELPARAM(640, 480));
 
-    SDL_SetWindowFullscreen(sdl, 0);
-    Win32_SetClientMapping(window, 1.0f, 0.0f, 0.0f);
+    // Given back: the recorded rectangle and style, window pixels again.
+    Win32_CoverDisplay(window, false);
+    SDL_GetWindowSize(sdl, &w, &h);
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(h, 480);
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, 640);
+    EXPECT_EQ(client.bottom, 480);
+    EXPECT_TRUE(SDL_GetWindowFlags(sdl) & SDL_WINDOW_BORDERLESS) << "the style set while covering has no caption";
     ASSERT_TRUE(SetWindowPos(window, HWND_NOTOPMOST, -2000, 20, 400, 300, SWP_FRAMECHANGED));
     GetWindowRect(window, &outer);
     EXPECT_EQ(outer.left, -2000);

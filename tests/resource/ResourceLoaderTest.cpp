@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/resource/ResourceLoader.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -90,9 +91,8 @@ TEST(ResourceLoaderTest, DefaultBaseIsTheProgramsFolderWhateverTheCurrentFolder)
 class LoaderFilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/loaderXXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
+        ASSERT_FALSE(folder.path.empty());
+        dir = folder.path;
         base = dir + "/";
         std::replace(base.begin(), base.end(), '/', '\\');
         std::ofstream(dir + "/empty.bin", std::ios::binary);
@@ -103,7 +103,6 @@ protected:
         mkdir((dir + "/only").c_str(), 0777);
         mkdir((dir + "/only/inner").c_str(), 0777);
     }
-    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
     std::set<std::string> All(ResourceLoader& loader, const char* pattern, bool folders) {
         std::set<std::string> names;
         for (const char* n = folders ? loader.EnumerateFolders(pattern)
@@ -112,6 +111,7 @@ protected:
             names.insert(n);
         return names;
     }
+    testsupport::TempFolder folder;  // removed with its files when the test ends
     std::string dir;
     std::string base;
 };

@@ -14,7 +14,8 @@
 #include "engine/app/App.h"
 #include "engine/app/Engine.h"
 #include "engine/graphics/Graphics.h"
-#include "platform/d3d8/D3D8Testing.h"
+#include "platform/d3d8/D3D8Links.h"
+#include "tests/support/Pictures.h"
 
 namespace {
 
@@ -50,10 +51,6 @@ public:
 const ::testing::Environment* const environment =
     ::testing::AddGlobalTestEnvironment(new AppEnvironment);
 
-void PutLE(std::string& s, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) s.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
 }  // namespace
 
 App* TestApp() {
@@ -88,28 +85,7 @@ void WriteScratchFile(const std::string& name, const std::string& bytes) {
 
 std::string WriteScratchBmp(const std::string& name, int width, int height,
                             const std::function<uint32_t(int, int)>& rgb) {
-    const int rowBytes = (width * 3 + 3) & ~3;
-    std::string bmp;
-    bmp += "BM";
-    PutLE(bmp, 54 + rowBytes * height, 4);
-    PutLE(bmp, 0, 4);
-    PutLE(bmp, 54, 4);
-    PutLE(bmp, 40, 4);
-    PutLE(bmp, static_cast<uint32_t>(width), 4);
-    PutLE(bmp, static_cast<uint32_t>(height), 4);
-    PutLE(bmp, 1, 2);
-    PutLE(bmp, 24, 2);
-    PutLE(bmp, 0, 4);
-    PutLE(bmp, rowBytes * height, 4);
-    PutLE(bmp, 2835, 4);
-    PutLE(bmp, 2835, 4);
-    PutLE(bmp, 0, 4);
-    PutLE(bmp, 0, 4);
-    for (int row = height - 1; row >= 0; --row) {  // bottom row first
-        for (int x = 0; x < width; ++x) PutLE(bmp, rgb ? rgb(x, row) : 0x808080u, 3);
-        bmp.append(static_cast<size_t>(rowBytes - width * 3), '\0');
-    }
-    WriteScratchFile(name, bmp);
+    WriteScratchFile(name, testsupport::Bmp24(width, height, rgb));
     return ScratchPath(name);
 }
 

@@ -22,7 +22,12 @@ def radial(gid, stops, r, cx=C, cy=C, fx=None, fy=None):
 
 
 def centre_disc(colour, r=31):
-    """The pale centre the glyph sits on: an opaque core that melts into the petals."""
+    """The centre the glyph sits on: an opaque core (to 0.72 (r + 9)) that melts into the
+    petals. The glyph is drawn at twice the flower's scale, so a 40 px chart cell covers the
+    picture's middle 80 x 80 pixels and its ink reaches about 35 pixels from the centre.
+    The core's colour is chosen for the glyph tint the game gives this flower (Flower::Tints):
+    a contrast of at least 3 : 1 against the tint (the glyph's fill) and, where the tint
+    allows it, against the tint times the chart's dark outline as well."""
     defs = radial("core", [(0, colour, 1), (0.72, colour, 1), (1, colour, 0)], r + 9)
     return defs, f'<circle cx="{C}" cy="{C}" r="{r + 9}" fill="url(#core)"/>'
 
@@ -58,7 +63,9 @@ def sakura():
     R = 60
     defs = radial("pet", [(0, "#fff0f3", 1), (0.5, "#ffe3ea", 1), (0.8, "#f7a9bd", 1),
                           (1, "#e77d9b", 1)], R)
-    cd, cdisc = centre_disc("#fff4f6")
+    # The green glyph (luminance 0.57) needs a ground of luminance 0.105 to 0.157 to stand 3 : 1
+    # from both its fill and its outline: a deep rose heart of 0.14, wide enough for the ink.
+    cd, cdisc = centre_disc("#a84a66", r=37)
     body = ""
     for k in range(5):
         a = k * 72 - 90
@@ -69,7 +76,7 @@ def sakura():
         body += (f'<path d="M{C + math.cos(t) * 36:.1f},{C + math.sin(t) * 36:.1f} '
                  f'L{C + math.cos(t) * 50:.1f},{C + math.sin(t) * 50:.1f}" stroke="#e996ad" '
                  f'stroke-width="0.9" stroke-linecap="round"/>')
-    body += cdisc + stamen_ring(15, 30, 37, "#d8708e", "#b5324f", seed=1)
+    body += cdisc + stamen_ring(15, 34, 41, "#f3b6c6", "#fbe08a", seed=1)
     return defs + cd, body
 
 
@@ -104,7 +111,8 @@ def camellia():
     defs += ('<linearGradient id="leaf" x1="0" y1="0" x2="1" y2="1">'
              '<stop offset="0" stop-color="#5f9a58"/><stop offset="1" stop-color="#2f5a35"/>'
              '</linearGradient>')
-    cd, cdisc = centre_disc("#fff6e8", r=30)
+    # The mint glyph (luminance 0.50) needs 0.105 to 0.133: a wine-red heart of 0.12.
+    cd, cdisc = centre_disc("#a04258", r=37)
     body = ""
     for a in (35, 215):
         t = math.radians(a)
@@ -122,7 +130,7 @@ def camellia():
         body += (f'<circle cx="{px:.2f}" cy="{py:.2f}" r="25" fill="url(#pet)" '
                  f'stroke="#8d1a2d" stroke-width="1.2"/>')
     body += cdisc
-    body += stamen_ring(26, 27, 36, "#f1d27a", "#e0a726", seed=3, width=1.1, tipr=1.9)
+    body += stamen_ring(26, 34, 42, "#f1d27a", "#e0a726", seed=3, width=1.1, tipr=1.9)
     return defs + cd, body
 
 
@@ -130,7 +138,10 @@ def plum():
     # Plum blossom: five round rose petals, red calyx tips between them, long stamens.
     defs = radial("pet", [(0, "#fff1f4", 1), (0.5, "#fde0e8", 1), (0.66, "#e65a84", 1),
                           (1, "#a3194a", 1)], 61)
-    cd, cdisc = centre_disc("#fff7f3", r=30)
+    # The green glyph (luminance 0.36) and its outline (0.002) are only 7.8 : 1 apart, so no
+    # ground stands 3 : 1 from both: the heart (0.08) gives the fill its 3 : 1 and the outline
+    # 2.5 : 1, the most it can have beside that.
+    cd, cdisc = centre_disc("#8a3048", r=37)
     body = ""
     for k in range(5):
         t = math.radians(k * 72 - 90 + 36)
@@ -147,7 +158,7 @@ def plum():
         body += (f'<circle cx="{px:.2f}" cy="{py:.2f}" r="27" fill="url(#pet)" '
                  f'stroke="#7a1236" stroke-width="1.2"/>')
     body += cdisc
-    body += stamen_ring(20, 26, 40, "#e7a0b4", "#e3b43c", seed=4, width=0.8, tipr=1.6)
+    body += stamen_ring(20, 34, 46, "#e7a0b4", "#e3b43c", seed=4, width=0.8, tipr=1.6)
     return defs + cd, body
 
 

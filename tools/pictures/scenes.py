@@ -2,7 +2,8 @@
 
 One flat, painterly style: layered shapes with gradients, atmospheric haze towards the
 distance, a washi grain over everything, and a calm, low-contrast finish so that the
-flowers, the glyphs and the score read on top.
+flowers and the glyphs read on top. The level backgrounds carry two lacquer plaques in the
+top corners, of the bottom panel's make, under the game's counters (see hud_plaques).
 """
 import math
 
@@ -659,11 +660,53 @@ def bg_castle_dusk():
     return s.render(contrast=0.85, haze=0.04, top_shade=0.1, seed=100)
 
 
+def hud_plaques():
+    """The two dark lacquer plaques under the counters the play screen prints at the top: the
+    score (pale pink, from x 43, y 6, 27 px high) with the best score under it (dusky rose,
+    from x 11, y 36, 19 px high) on the left, the lives (pale pink, from x 608, y 6) on the
+    right, with the icons beside them. The best-score tint is a mid tone, so only a near-black
+    ground gives it a contrast of 3 : 1 whatever scene lies behind; the pale counts then read at
+    over 10 : 1. The trim and the inner line keep clear of every counter, also of a score of
+    six digits; a soft shadow lifts the plaques off the scene, and they carry the washi grain
+    of everything else."""
+    defs = ('<linearGradient id="hudlac" x1="0" y1="0" x2="0" y2="1">'
+            '<stop offset="0" stop-color="#34162a"/><stop offset="1" stop-color="#1a0a12"/>'
+            '</linearGradient>'
+            '<linearGradient id="hudgold" x1="0" y1="0" x2="0" y2="1">'
+            '<stop offset="0" stop-color="#f3d98c"/><stop offset="1" stop-color="#9c7328"/>'
+            '</linearGradient>'
+            '<filter id="hudsoft" x="-20%" y="-20%" width="140%" height="140%">'
+            '<feGaussianBlur stdDeviation="3"/></filter>')
+    left = "M-4,-4 L168,-4 L168,56 Q168,70 154,70 L-4,70 Z"
+    right = "M644,-4 L562,-4 L562,34 Q562,48 576,48 L644,48 Z"
+    body = ""
+    for d in (left, right):
+        body += (f'<path d="{d}" fill="#12060c" opacity="0.45" filter="url(#hudsoft)" '
+                 f'transform="translate(2,3)"/>'
+                 f'<path d="{d}" fill="url(#hudlac)" stroke="url(#hudgold)" stroke-width="2.5"/>')
+    # a thin line of the trim's colour inside the lacquer, and a blossom on each plaque's corner
+    body += ('<path d="M-4,64 L152,64 Q162,64 162,54 L162,-4" fill="none" stroke="#7a4058" '
+             'stroke-width="1"/>'
+             '<path d="M644,42 L578,42 Q568,42 568,32 L568,-4" fill="none" stroke="#7a4058" '
+             'stroke-width="1"/>')
+    body += blossom(162, 64, 7, rot=10, fill="#f6c3cf", edge="#c9587a")
+    body += blossom(568, 42, 6, rot=40, fill="#f6c3cf", edge="#c9587a")
+    img = render_svg(W, H, body, defs, scale=2)
+    return apply_texture(img, washi(W, H, seed=300, strength=0.6))
+
+
+def with_hud(scene, plaques):
+    out = scene.copy()
+    out.alpha_composite(plaques)
+    return out
+
+
 BACKGROUNDS = [bg_dawn_pagoda, bg_temple_garden, bg_bamboo, bg_river_bridge, bg_fuji,
                bg_night_street, bg_torii_path, bg_koi_pond, bg_rice_field, bg_castle_dusk]
 
 
 def make_all():
     save_jpg(scene_title(), "image", "screen.jpg")
+    plaques = hud_plaques()
     for i, fn in enumerate(BACKGROUNDS):
-        save_jpg(fn(), "image", "bg", f"bg_{i + 1}.jpg", quality=90)
+        save_jpg(with_hud(fn(), plaques), "image", "bg", f"bg_{i + 1}.jpg", quality=90)

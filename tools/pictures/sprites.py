@@ -83,6 +83,18 @@ def make_practice_hint():
     save_png(render_svg(W, H, body, defs, scale=4), "image", "practice.png")
 
 
+def make_ring():
+    # The ring drawn around the flower a practice round marks after a miss: white, so that the
+    # game tints it; a solid band with a soft glow on both sides.
+    W = H = 128
+    defs = ('<filter id="glow" x="-20%" y="-20%" width="140%" height="140%">'
+            '<feGaussianBlur stdDeviation="4"/></filter>')
+    body = ('<circle cx="64" cy="64" r="52" fill="none" stroke="#ffffff" stroke-width="14" '
+            'opacity="0.7" filter="url(#glow)"/>'
+            '<circle cx="64" cy="64" r="52" fill="none" stroke="#ffffff" stroke-width="7"/>')
+    save_png(render_svg(W, H, body, defs, scale=4), "image", "ring.png")
+
+
 def make_ready():
     W, H = 400, 135
     defs = GOLD_GRAD.format(id="gold")
@@ -281,9 +293,17 @@ def make_frame():
 
 
 def make_mouths():
-    # a, i, u, e, o: lips around an opening of the vowel's shape, on a soft cheek tone.
+    # The mouth for each vowel, as a learner sees a speaker's lips, one 40 x 40 cell each on a
+    # soft cheek tone, in the order a, i, u, e, o:
+    #   a  jaw dropped, lips wide open in a tall oval: the most open vowel;
+    #   i  lips spread wide and nearly closed, corners drawn up;
+    #   u  Japanese u is unrounded [ɯ]: the lips stay relaxed and close together, only a little
+    #      spread, over a narrow, flat opening; nothing like the rounded, pushed-out o, and
+    #      narrower and less drawn-up than i;
+    #   e  half open and spread, between a and i;
+    #   o  lips rounded into a small, deep circle.
     shapes = {  # half-width, upper depth, lower depth, corner lift
-        "a": (11, 5, 13, 0), "i": (14, 2.5, 4.5, -2.5), "u": (5.5, 4, 5, 0),
+        "a": (11, 5, 13, 0), "i": (14, 2.5, 4.5, -2.5), "u": (9, 1.2, 2.2, 0),
         "e": (13, 3.5, 8, -1), "o": (8, 7, 10, 0)}
     defs = ('<radialGradient id="cheek" cx="0.5" cy="0.45" r="0.7">'
             '<stop offset="0" stop-color="#fff1e8"/><stop offset="1" stop-color="#f7d6c8"/>'
@@ -300,12 +320,14 @@ def make_mouths():
                  f'<ellipse cx="{ox + 33}" cy="11" rx="4.5" ry="2.5" fill="#f6a9b6" opacity="0.55"/>')
         L, R = cx - hw, cx + hw
         yc = cy + lift
-        if v in "uo":
+        if v == "o":
+            # rounded: the lips ring the opening evenly
             outer = (f'M{L - 3},{cy} C{L - 3},{cy - up - 4} {R + 3},{cy - up - 4} {R + 3},{cy} '
                      f'C{R + 3},{cy + dn + 4} {L - 3},{cy + dn + 4} {L - 3},{cy} Z')
             inner = (f'M{L},{cy} C{L},{cy - up} {R},{cy - up} {R},{cy} '
                      f'C{R},{cy + dn} {L},{cy + dn} {L},{cy} Z')
         else:
+            # spread: the opening narrows to the corners of the lips
             outer = (f'M{L - 3},{yc} C{L + hw * 0.5},{cy - up - 4} {R - hw * 0.5},{cy - up - 4} {R + 3},{yc} '
                      f'C{R - hw * 0.4},{cy + dn + 4} {L + hw * 0.4},{cy + dn + 4} {L - 3},{yc} Z')
             inner = (f'M{L},{yc} C{L + hw * 0.5},{cy - up} {R - hw * 0.5},{cy - up} {R},{yc} '
@@ -358,7 +380,30 @@ def make_logo():
     save_jpg(render_svg(W, H, body, defs, scale=3), "image", "vesk.jpg", quality=95)
 
 
+# The kana of the game in the order of its chart: rows a, ka, sa, ta, na, ha, ma, ya, ra, wa and
+# columns a, i, u, e, o. None marks a gap of the traditional chart (the game repeats the vowel
+# there). Each cell: hiragana, katakana, romaji; where two spellings are in use, both, the one
+# the game shows first.
+PAUSE_CHART = [
+    [("あ", "ア", "a"), ("い", "イ", "i"), ("う", "ウ", "u"), ("え", "エ", "e"), ("お", "オ", "o")],
+    [("か", "カ", "ka"), ("き", "キ", "ki"), ("く", "ク", "ku"), ("け", "ケ", "ke"), ("こ", "コ", "ko")],
+    [("さ", "サ", "sa"), ("し", "シ", "si/shi"), ("す", "ス", "su"), ("せ", "セ", "se"), ("そ", "ソ", "so")],
+    [("た", "タ", "ta"), ("ち", "チ", "ti/chi"), ("つ", "ツ", "tu/tsu"), ("て", "テ", "te"), ("と", "ト", "to")],
+    [("な", "ナ", "na"), ("に", "ニ", "ni"), ("ぬ", "ヌ", "nu"), ("ね", "ネ", "ne"), ("の", "ノ", "no")],
+    [("は", "ハ", "ha"), ("ひ", "ヒ", "hi"), ("ふ", "フ", "hu/fu"), ("へ", "ヘ", "he"), ("ほ", "ホ", "ho")],
+    [("ま", "マ", "ma"), ("み", "ミ", "mi"), ("む", "ム", "mu"), ("め", "メ", "me"), ("も", "モ", "mo")],
+    [("や", "ヤ", "ya"), None, ("ゆ", "ユ", "yu"), None, ("よ", "ヨ", "yo")],
+    [("ら", "ラ", "ra"), ("り", "リ", "ri"), ("る", "ル", "ru"), ("れ", "レ", "re"), ("ろ", "ロ", "ro")],
+    # ゐ ゑ を are said as the vowels, as the game speaks and shows them
+    [("わ", "ワ", "wa"), ("ゐ", "ヰ", "i"), None, ("ゑ", "ヱ", "e"), ("を", "ヲ", "o")],
+]
+
+
 def make_pause():
+    # Drawn over the whole screen while a game is paused: the pause title, how to go on, and the
+    # learner's reference, the chart of every kana of the game in both scripts with its romaji,
+    # on a washi card over the dark blossom ground of the game's other cards. At 640 x 480 every
+    # glyph is set at 30 px (20 to 26 px of ink) and every romaji at 13 to 16 px.
     W, H = 640, 480
     defs = GOLD_GRAD.format(id="gold")
     defs += ('<radialGradient id="bg" cx="0.5" cy="0.45" r="0.75">'
@@ -373,29 +418,66 @@ def make_pause():
         x, y, r = rng.random() * W, rng.random() * H, 5 + rng.random() * 14
         body += blossom(x, y, r, rot=rng.random() * 72, fill="#f6c3cf", edge="#d9809a",
                         opacity=0.08 + rng.random() * 0.12)
-    body += ('<rect x="130" y="120" width="380" height="240" rx="10" fill="#000000" opacity="0.35" '
-             'transform="translate(4,6)"/>'
-             '<rect x="130" y="120" width="380" height="240" rx="10" fill="url(#card)" '
-             'stroke="url(#gold)" stroke-width="5"/>'
-             '<rect x="142" y="132" width="356" height="216" rx="6" fill="none" stroke="#d8b98a" '
-             'stroke-width="1.2"/>')
-    body += (f'<text x="320" y="168" font-family="{SERIF_JP}" font-weight="bold" font-size="22" '
-             f'text-anchor="middle" letter-spacing="12" fill="#b8405e">一時停止</text>'
-             f'<text x="320" y="250" font-family="{SERIF}" font-weight="bold" font-size="76" '
-             f'text-anchor="middle" letter-spacing="8" fill="#2a2125">PAUSE</text>'
-             f'<rect x="200" y="272" width="240" height="2" fill="url(#gold)"/>'
-             f'<text x="320" y="312" font-family="{SANS}" font-weight="bold" font-size="19" '
-             f'text-anchor="middle" fill="#6a4050">Press SPACE or ESC to resume</text>')
-    body += blossom(150, 140, 22, rot=8, fill="#fbd3dd", edge="#c9587a")
-    body += blossom(490, 340, 20, rot=30, fill="#fbd3dd", edge="#c9587a")
+    body += ('<rect x="12" y="8" width="616" height="464" rx="10" fill="#000000" opacity="0.35" '
+             'transform="translate(3,4)"/>'
+             '<rect x="12" y="8" width="616" height="464" rx="10" fill="url(#card)" '
+             'stroke="url(#gold)" stroke-width="4"/>'
+             '<rect x="20" y="16" width="600" height="448" rx="6" fill="none" stroke="#d8b98a" '
+             'stroke-width="1"/>')
+    # the title line: 一時停止 (pause), PAUSE, and the keys that resume
+    body += (f'<text x="34" y="49" font-family="{SERIF_JP}" font-weight="bold" font-size="20" '
+             f'letter-spacing="5" fill="#b8405e">一時停止</text>'
+             f'<text x="320" y="55" font-family="{SERIF}" font-weight="bold" font-size="42" '
+             f'text-anchor="middle" letter-spacing="6" fill="#2a2125">PAUSE</text>'
+             f'<text x="606" y="39" font-family="{SANS}" font-weight="bold" font-size="13" '
+             f'text-anchor="end" fill="#6a4050">Press SPACE or ESC</text>'
+             f'<text x="606" y="55" font-family="{SANS}" font-weight="bold" font-size="13" '
+             f'text-anchor="end" fill="#6a4050">to resume</text>'
+             f'<rect x="34" y="64" width="572" height="2" fill="url(#gold)"/>')
+    # the chart: ten rows of 37 px from y 70, five columns of 114 px from x 35
+    top, row_h, left, col_w = 70, 37, 35, 114
+    for r, row in enumerate(PAUSE_CHART):
+        y = top + r * row_h
+        if r % 2 == 0:
+            body += (f'<rect x="{left - 6}" y="{y}" width="{5 * col_w + 12}" height="{row_h}" '
+                     f'fill="#f1e2c6" opacity="0.7"/>')
+        for c, cell in enumerate(row):
+            x = left + c * col_w
+            if c:
+                body += (f'<path d="M{x - 3},{y + 6} L{x - 3},{y + row_h - 6}" stroke="#d8b98a" '
+                         f'stroke-width="1"/>')
+            if cell is None:
+                body += f'<circle cx="{x + 52}" cy="{y + row_h / 2:.1f}" r="1.6" fill="#c9b08a"/>'
+                continue
+            hira, kata, romaji = cell
+            base = y + 29
+            body += (f'<text x="{x + 18}" y="{base}" font-family="{KLEE}" font-weight="600" '
+                     f'font-size="30" text-anchor="middle" fill="#2a2125">{hira}</text>'
+                     f'<text x="{x + 49}" y="{base}" font-family="{KLEE}" font-weight="600" '
+                     f'font-size="30" text-anchor="middle" fill="#2e3a66">{kata}</text>')
+            spellings = romaji.split("/")
+            if len(spellings) == 1:
+                body += (f'<text x="{x + 69}" y="{y + 24}" font-family="{SANS}" font-weight="bold" '
+                         f'font-size="16" fill="#b8405e">{romaji}</text>')
+            else:
+                body += (f'<text x="{x + 69}" y="{y + 16}" font-family="{SANS}" font-weight="bold" '
+                         f'font-size="13" fill="#b8405e">{spellings[0]}</text>'
+                         f'<text x="{x + 69}" y="{y + 31}" font-family="{SANS}" font-weight="bold" '
+                         f'font-size="13" fill="#b8405e">{spellings[1]}</text>')
+    # the foot line: the scripts' colours and the sounds of the old w-row kana
+    body += (f'<text x="320" y="457" font-family="{SANS}" font-size="12" text-anchor="middle" '
+             f'fill="#6a4050">hiragana in ink, katakana in indigo  ·  '
+             f'<tspan font-family="{KLEE}" font-weight="600">ゐ ゑ を</tspan> are said i, e, o</text>')
     img = render_svg(W, H, body, defs, scale=2)
-    save_jpg(apply_texture(img, washi(W, H, seed=31, strength=0.8)), "image", "pause.jpg")
+    save_jpg(apply_texture(img, washi(W, H, seed=31, strength=0.5)), "image", "pause.jpg",
+             quality=95)
 
 
 def make_all():
     make_title()
     make_press()
     make_practice_hint()
+    make_ring()
     make_ready()
     make_butterfly()
     make_door()

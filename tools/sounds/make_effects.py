@@ -9,8 +9,13 @@ right.wav  a bright two-note chime for a right click
 wrong.wav  a low, dull falling tone for a wrong flower
 nop.wav    a soft tick for a click on nothing
 
-Mono, 16-bit, 44100 Hz; every effect is scaled to a fixed peak well below full scale, so none clips.
-The noise comes from a generator with a fixed seed: every run writes the same files.
+Mono, 16-bit, 44100 Hz. The game is listened to: the spoken kana must be the loudest thing in it,
+so every effect is scaled to the highest of three levels it may take: its own peak, well below
+full scale; a loudest 50 ms of at most EFFECT_WINDOW_DB; and an RMS over the whole sound of at
+most EFFECT_RMS_DB. The kana samples (make_voice.py) have an RMS of -17.1 to -15.6 dBFS and a
+loudest 50 ms of -13.5 to -11.4 dBFS, so every effect lies at least 3 dB under the quietest of
+them by both measures. The noise comes from a generator with a fixed seed: every run writes the
+same files.
 """
 import os
 import sys
@@ -25,8 +30,21 @@ def seconds(n):
     return np.arange(int(RATE * n)) / RATE
 
 
+EFFECT_WINDOW_DB = -17.0
+EFFECT_RMS_DB = -20.5
+WINDOW = int(RATE * 0.05)
+
+
+def loudest_window_rms(x):
+    energy = np.concatenate([[0.0], np.cumsum(x * x)])
+    return np.sqrt(np.max(energy[WINDOW:] - energy[:-WINDOW]) / WINDOW)
+
+
 def write_wav(path, samples, peak):
-    samples = samples * (peak / np.max(np.abs(samples)))
+    gain = min(peak / np.max(np.abs(samples)),
+               10 ** (EFFECT_WINDOW_DB / 20) / loudest_window_rms(samples),
+               10 ** (EFFECT_RMS_DB / 20) / np.sqrt(np.mean(samples * samples)))
+    samples = samples * gain
     data = np.round(samples * 32767).astype("<i2")
     with wave.open(path, "wb") as w:
         w.setnchannels(1)

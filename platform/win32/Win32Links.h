@@ -14,14 +14,21 @@ struct SDL_Window;
 // that SDL window is only hidden and lives on until the end of the process, so the context
 // can still release what was made on it.
 SDL_Window* Win32_SdlWindow(HWND window);
-// The window handle of an SDL window made by this layer, null for any other.
-HWND Win32_WindowFromSdl(SDL_Window* sdlWindow);
 
 // When the presented picture is scaled into a larger window (fullscreen), positions in window
 // pixels map back to back-buffer pixels as (p - offset) / scale before they become mouse
 // messages, and the client rectangle reports the back-buffer size. Scale 1, offset 0 (the
 // default) is the identity.
 void Win32_SetClientMapping(HWND window, float scale, float offsetX, float offsetY);
+
+// The one way another service changes a window's place: true makes the SDL window a borderless
+// window over its whole display and raises it (again, if something moved it meanwhile); false
+// gives it back its border and the outer rectangle the window layer holds for it. While the
+// window covers the display, SetWindowPos and SetWindowLongA only record what they are asked
+// for and GetWindowRect reports the recorded rectangle, so the program's own bookkeeping of a
+// fullscreen window moves nothing. Either change sets the client mapping back to the identity.
+// A child window stands for its top-level window, whose SDL window it draws into.
+void Win32_CoverDisplay(HWND window, bool cover);
 
 // Converts a path as the Windows calls take it (either separator) into a POSIX path: every
 // backslash becomes a slash. False when the result does not fit size bytes.

@@ -1,6 +1,6 @@
 // Pixel layouts of the formats the layer holds, and their conversion to 32-bit ARGB, DXT
 // decompression included.
-#include "platform/d3d8/PixelFormats.h"
+#include "platform/d3d8/D3D8Links.h"
 
 #include <cstring>
 

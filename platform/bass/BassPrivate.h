@@ -1,21 +1,74 @@
-// The sound library's shared state: the handle table, the objects behind handles, and the
-// mixer that runs on the output device's thread. Internal to the library.
+// The sound library's own shared parts: the decoders of sound files, the handle table, the
+// objects behind handles, and the mixer that runs on the output device's thread. Private to
+// platform/bass: its own files, and the benchmark that drives the mixer without a device.
 //
-// Everything here is guarded by Library::lock, which the exported calls and the mixer both take.
-// A decoding-only stream is read outside that lock, under the lock of its own source.
+// Decoders read from memory that the caller keeps alive as long as the decoder exists. Every
+// decoder refuses corrupt, truncated or unknown data by failing to open, never by reading past
+// the data it was given.
+//
+// The library state (from Kind on) is guarded by Library::lock, which the exported calls and
+// the mixer both take. A decoding-only stream is read outside that lock, under the lock of its
+// own source.
 #pragma once
 
 #include <SDL.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <vector>
 
 #include "platform/bass/Bass.h"
-#include "platform/bass/BassDecoder.h"
 
 namespace bass {
+
+// Sound file decoding: WAV files decoded whole into float PCM (samples and WAV streams), and
+// sources that give float frames on request (streams).
+// Sample rates, in Hz, that sounds may have.
+constexpr uint32_t MinRate = 100;
+constexpr uint32_t MaxRate = 200000;
+
+// Interleaved float PCM, mono or stereo, at its own rate. Values are finite.
+struct Pcm {
+    std::vector<float> samples;
+    uint32_t freq = 0;
+    uint32_t chans = 0;
+    uint32_t bits = 0;  // bits per sample of the source data
+    size_t Frames() const { return chans == 0 ? 0 : samples.size() / chans; }
+};
+
+// Any WAV file SDL decodes (PCM 8/16/24/32-bit, float, IMA and MS ADPCM), mono or stereo, at a
+// rate in [MinRate, MaxRate], with at least one frame. False leaves pcm empty.
+bool LoadWav(const void* data, size_t size, Pcm& pcm);
+
+// A source of float frames at its own rate: a stream's decoder.
+class Decoder {
+public:
+    virtual ~Decoder() = default;
+    // Decodes up to frames frames (frames * chans floats) into out; the count, 0 at the end.
+    virtual size_t Read(float* out, size_t frames) = 0;
+    // Back to the first frame; false when the decoder cannot go back.
+    virtual bool Rewind() = 0;
+
+    uint32_t freq = 0;
+    uint32_t chans = 0;
+    uint32_t bits = 0;
+    uint64_t length = 0;  // frames in the whole data
+    uint32_t ctype = 0;   // BASS_CTYPE_* of the stream
+};
+
+// Null when the data is not a sound file of that kind.
+std::unique_ptr<Decoder> OpenWavDecoder(const void* data, size_t size);
+std::unique_ptr<Decoder> OpenMp3Decoder(const void* data, size_t size);
+
+// Converts count source samples to floats. bytesPerSample 1 is unsigned 8-bit, 2 signed 16-bit,
+// 4 32-bit float (non-finite values become 0), all little-endian.
+void ToFloat(const void* source, size_t count, uint32_t bytesPerSample, float* out);
+// The reverse, with clamping to the format's range.
+void FromFloat(const float* source, size_t count, uint32_t bytesPerSample, void* out);
+
+// The library state.
 
 enum class Kind : uint8_t { Free, Sample, Channel, Stream };
 
@@ -104,6 +157,10 @@ struct Library {
     std::vector<Slot> slots;
     std::vector<uint32_t> freeSlots;
 
+    // How far the output limiter has turned the mix down (1 - its gain), 0 while the mix stays
+    // below the limiter's threshold (see MixOutput).
+    float limiterReduction = 0.0f;
+
     // The sample under creation between BASS_SampleCreate and BASS_SampleCreateDone.
     bool creating = false;
     std::vector<uint8_t> createBuffer;
@@ -126,8 +183,10 @@ DWORD RenewHandle(Library& library, DWORD handle);
 uint32_t BytesPerSample(DWORD flags);
 
 // Adds frames of stereo float output at the output rate from every playing voice into out,
-// under Library::lock, and clamps the result to [-1, 1]. The device callback runs it; so can a
-// program that mixes without a device.
+// under Library::lock, then limits the sum so that it never leaves [-1, 1]: a mix whose peaks
+// stay below the limiter's threshold (-0.9 dBFS) passes bit for bit; a louder one is turned down
+// at once and recovers smoothly, without the jumps of a hard clip. The device callback runs it;
+// so can a program that mixes without a device.
 void MixOutput(Library& library, float* out, size_t frames);
 
 // The device callback for SDL; userdata is the Library.

@@ -1,14 +1,13 @@
-// The Direct3D object and the device over OpenGL 3.3 core: display modes, device creation and
-// reset, the back buffer and its presentation, render targets, states and drawing.
+// The device over OpenGL 3.3 core: creation and reset, the back buffer and its presentation,
+// render targets, states and drawing.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "platform/d3d8/D3D8Internal.h"
-#include "platform/d3d8/PixelFormats.h"
-#include "platform/win32/Win32Internal.h"
+#include "platform/d3d8/D3D8Private.h"
+#include "platform/win32/Win32Links.h"
 
 namespace {
 
@@ -16,89 +15,6 @@ namespace {
 DeviceGL* currentDevice = nullptr;
 // Every device alive, for D3D8_DeviceOfWindow.
 std::vector<DeviceGL*> liveDevices;
-
-const char* VertexShaderSource = R"(#version 330 core
-layout(location = 0) in vec3 position;
-layout(location = 1) in vec4 colour;
-layout(location = 2) in vec2 uv;
-// world x view x projection x the step from Direct3D's clip space to OpenGL's, rows uploaded
-// as columns.
-uniform mat4 transform;
-out vec4 vertexColour;
-out vec2 vertexUv;
-void main() {
-    gl_Position = transform * vec4(position, 1.0);
-    vertexColour = colour;
-    vertexUv = uv;
-}
-)";
-
-// Specialised by the definitions put in front of it: COLOUR_OP, COLOUR_ARG1, COLOUR_ARG2,
-// ALPHA_OP, ALPHA_ARG1, ALPHA_ARG2 (Direct3D's values) and ALPHA_FUNC (0: no alpha test).
-const char* FragmentShaderSource = R"(
-in vec4 vertexColour;
-in vec2 vertexUv;
-uniform sampler2D image;
-uniform float alphaRef;  // 0..255
-out vec4 fragColour;
-
-vec4 Argument(int which, vec4 texel) {
-    return which == 2 ? texel : vertexColour;  // texture, else diffuse (current is diffuse here)
-}
-
-vec4 Combine(int op, vec4 a, vec4 b) {
-    if (op == 1) return vertexColour;
-    if (op == 2) return a;
-    if (op == 3) return b;
-    if (op == 5) return clamp(a * b * 2.0, 0.0, 1.0);
-    if (op == 6) return clamp(a * b * 4.0, 0.0, 1.0);
-    if (op == 7) return clamp(a + b, 0.0, 1.0);
-    return a * b;
-}
-
-void main() {
-    vec4 texel = texture(image, vertexUv);
-    vec3 rgb = Combine(COLOUR_OP, Argument(COLOUR_ARG1, texel), Argument(COLOUR_ARG2, texel)).rgb;
-    float a = Combine(ALPHA_OP, Argument(ALPHA_ARG1, texel), Argument(ALPHA_ARG2, texel)).a;
-#if ALPHA_FUNC != 0
-    float a8 = floor(a * 255.0 + 0.5);
-    bool pass = ALPHA_FUNC == 8 || (ALPHA_FUNC == 2 && a8 < alphaRef) || (ALPHA_FUNC == 3 && a8 == alphaRef) ||
-                (ALPHA_FUNC == 4 && a8 <= alphaRef) || (ALPHA_FUNC == 5 && a8 > alphaRef) ||
-                (ALPHA_FUNC == 6 && a8 != alphaRef) || (ALPHA_FUNC == 7 && a8 >= alphaRef);
-    if (!pass) discard;
-#endif
-    fragColour = vec4(rgb, a);
-}
-)";
-
-GLuint CompileProgram(const std::string& definitions) {
-    GLuint program = glCreateProgram();
-    std::string fragment = "#version 330 core\n" + definitions + FragmentShaderSource;
-    const char* sources[2] = {VertexShaderSource, fragment.c_str()};
-    GLenum kinds[2] = {GL_VERTEX_SHADER, GL_FRAGMENT_SHADER};
-    for (int i = 0; i < 2; i++) {
-        GLuint shader = glCreateShader(kinds[i]);
-        glShaderSource(shader, 1, &sources[i], nullptr);
-        glCompileShader(shader);
-        GLint ok = 0;
-        glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-        if (!ok) {
-            glDeleteShader(shader);
-            glDeleteProgram(program);
-            return 0;
-        }
-        glAttachShader(program, shader);
-        glDeleteShader(shader);
-    }
-    glLinkProgram(program);
-    GLint linked = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        glDeleteProgram(program);
-        return 0;
-    }
-    return program;
-}
 
 GLenum BlendFactor(DWORD blend) {
     switch (blend) {
@@ -128,21 +44,6 @@ GLenum CompareFunction(DWORD func) {
     }
 }
 
-D3DFORMAT FormatOfSdl(Uint32 format) {
-    switch (SDL_BITSPERPIXEL(format)) {
-    case 24:
-    case 32: return D3DFMT_X8R8G8B8;
-    case 16: return D3DFMT_R5G6B5;
-    case 15: return D3DFMT_X1R5G5B5;
-    default: return D3DFMT_UNKNOWN;
-    }
-}
-
-bool IsBackBufferFormat(D3DFORMAT f) {
-    return f == D3DFMT_X8R8G8B8 || f == D3DFMT_A8R8G8B8 || f == D3DFMT_R5G6B5 || f == D3DFMT_X1R5G5B5 ||
-           f == D3DFMT_A1R5G5B5;
-}
-
 void Identity(D3DMATRIX* m) {
     std::memset(m, 0, sizeof(*m));
     m->_11 = m->_22 = m->_33 = m->_44 = 1.0f;
@@ -158,6 +59,14 @@ void Multiply(D3DMATRIX* out, const D3DMATRIX& a, const D3DMATRIX& b) {
 
 }  // namespace
 
+void D3D8_ClearGlErrors() {
+    // OpenGL keeps one flag per kind of error; the bound only guards against a context that
+    // keeps reporting its loss.
+    for (int i = 0; i < 16; i++)
+        if (glGetError() == GL_NO_ERROR)
+            return;
+}
+
 #ifndef NDEBUG
 void D3D8_CheckGl(const char* file, int line) {
     GLenum error = glGetError();
@@ -169,122 +78,7 @@ void D3D8_CheckGl(const char* file, int line) {
 #endif
 
 // ---------------------------------------------------------------------------------------------
-// The Direct3D object
-
-IDirect3D8* Direct3DCreate8(UINT sdkVersion) {
-    if (sdkVersion != D3D_SDK_VERSION)
-        return nullptr;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        return nullptr;
-    SDL_DisplayMode desktop;
-    if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return nullptr;
-    }
-    Direct3DGL* d3d = new Direct3DGL;
-    auto add = [d3d](UINT w, UINT h, UINT rate, D3DFORMAT format) {
-        if (format == D3DFMT_UNKNOWN)
-            return;
-        for (const D3DDISPLAYMODE& m : d3d->modes)
-            if (m.Width == w && m.Height == h && m.Format == format)
-                return;
-        d3d->modes.push_back(D3DDISPLAYMODE{w, h, rate, format});
-    };
-    int count = SDL_GetNumDisplayModes(0);
-    for (int i = 0; i < count; i++) {
-        SDL_DisplayMode mode;
-        if (SDL_GetDisplayMode(0, i, &mode) == 0)
-            add((UINT)mode.w, (UINT)mode.h, (UINT)mode.refresh_rate, FormatOfSdl(mode.format));
-    }
-    // The common 4:3 sizes, shown as a scaled picture where the display has no such mode.
-    const UINT common[][2] = {{640, 480}, {800, 600}, {1024, 768}, {1152, 864}, {1280, 960}, {1600, 1200}};
-    D3DFORMAT desktopFormat = FormatOfSdl(desktop.format);
-    for (const auto& size : common)
-        if (size[0] == 640 || (size[0] <= (UINT)desktop.w && size[1] <= (UINT)desktop.h))
-            add(size[0], size[1], 0, desktopFormat);
-    return d3d;
-}
-
-ULONG IDirect3D8::AddRef() { return ++Impl(this)->refs; }
-
-ULONG IDirect3D8::Release() {
-    Direct3DGL* d3d = Impl(this);
-    if (d3d->refs == 0)
-        return 0;
-    ULONG left = --d3d->refs;
-    if (left == 0) {
-        delete d3d;
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-    return left;
-}
-
-UINT IDirect3D8::GetAdapterCount() { return 1; }
-
-HRESULT IDirect3D8::GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* mode) {
-    SDL_DisplayMode desktop;
-    if (adapter != 0 || !mode || SDL_GetDesktopDisplayMode(0, &desktop) != 0)
-        return D3DERR_INVALIDCALL;
-    mode->Width = (UINT)desktop.w;
-    mode->Height = (UINT)desktop.h;
-    mode->RefreshRate = (UINT)desktop.refresh_rate;
-    mode->Format = FormatOfSdl(desktop.format);
-    return D3D_OK;
-}
-
-UINT IDirect3D8::GetAdapterModeCount(UINT adapter) {
-    return adapter == 0 ? (UINT)Impl(this)->modes.size() : 0;
-}
-
-HRESULT IDirect3D8::EnumAdapterModes(UINT adapter, UINT mode, D3DDISPLAYMODE* displayMode) {
-    Direct3DGL* d3d = Impl(this);
-    if (adapter != 0 || !displayMode || mode >= d3d->modes.size())
-        return D3DERR_INVALIDCALL;
-    *displayMode = d3d->modes[mode];
-    return D3D_OK;
-}
-
-namespace {
-
-// Checks presentation parameters against the window and the mode list and fills in the
-// defaults (a 0 size takes the window's, an unknown windowed format the desktop's).
-HRESULT CheckParameters(Direct3DGL* d3d, SDL_Window* window, D3DPRESENT_PARAMETERS* p) {
-    if (!p || p->BackBufferCount > 1 || p->MultiSampleType != D3DMULTISAMPLE_NONE)
-        return D3DERR_INVALIDCALL;
-    if (p->EnableAutoDepthStencil && p->AutoDepthStencilFormat != D3DFMT_D16 &&
-        p->AutoDepthStencilFormat != D3DFMT_D16_LOCKABLE)
-        return D3DERR_INVALIDCALL;
-    if (p->Windowed) {
-        if (p->BackBufferWidth == 0 || p->BackBufferHeight == 0) {
-            int w = 0, h = 0;
-            SDL_GL_GetDrawableSize(window, &w, &h);
-            if (p->BackBufferWidth == 0)
-                p->BackBufferWidth = (UINT)(w > 0 ? w : 1);
-            if (p->BackBufferHeight == 0)
-                p->BackBufferHeight = (UINT)(h > 0 ? h : 1);
-        }
-        if (p->BackBufferFormat == D3DFMT_UNKNOWN) {
-            D3DDISPLAYMODE desktop;
-            if (FAILED(d3d->GetAdapterDisplayMode(0, &desktop)))
-                return D3DERR_INVALIDCALL;
-            p->BackBufferFormat = desktop.Format;
-        }
-        if (!IsBackBufferFormat(p->BackBufferFormat))
-            return D3DERR_INVALIDCALL;
-    } else {
-        bool found = false;
-        for (const D3DDISPLAYMODE& m : d3d->modes)
-            found = found || (m.Width == p->BackBufferWidth && m.Height == p->BackBufferHeight &&
-                              m.Format == p->BackBufferFormat);
-        if (!found)
-            return D3DERR_INVALIDCALL;
-    }
-    if (p->BackBufferWidth > 16384 || p->BackBufferHeight > 16384)
-        return D3DERR_INVALIDCALL;
-    return D3D_OK;
-}
-
-}  // namespace
+// Device creation
 
 HRESULT IDirect3D8::CreateDevice(UINT adapter, D3DDEVTYPE deviceType, HWND focusWindow, DWORD behaviorFlags,
                                  D3DPRESENT_PARAMETERS* parameters, IDirect3DDevice8** device) {
@@ -299,7 +93,7 @@ HRESULT IDirect3D8::CreateDevice(UINT adapter, D3DDEVTYPE deviceType, HWND focus
     if (!window || !(SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL))
         return D3DERR_INVALIDCALL;
     D3DPRESENT_PARAMETERS p = *parameters;
-    HRESULT check = CheckParameters(Impl(this), window, &p);
+    HRESULT check = D3D8_CheckParameters(Impl(this), window, &p);
     if (FAILED(check))
         return check;
 
@@ -363,7 +157,7 @@ HRESULT IDirect3D8::CreateDevice(UINT adapter, D3DDEVTYPE deviceType, HWND focus
         return D3DERR_OUTOFVIDEOMEMORY;
     }
     if (!p.Windowed)
-        d->CoverDisplay(true);
+        Win32_CoverDisplay(hwnd, true);
     d->SetDefaultStates();
     liveDevices.push_back(d);
     *device = d;
@@ -524,53 +318,6 @@ void DeviceGL::BindArrayBuffer(GLuint name) {
     }
 }
 
-bool DeviceGL::UseProgram() {
-    if (!shaderStateDirty)
-        return program != nullptr;
-    shaderStateDirty = false;
-    DWORD alphaFunc = renderStates[D3DRS_ALPHATESTENABLE] ? renderStates[D3DRS_ALPHAFUNC] & 15 : 0;
-    DWORD parts[7] = {stageStates[D3DTSS_COLOROP] & 15,  stageStates[D3DTSS_COLORARG1] & 15,
-                      stageStates[D3DTSS_COLORARG2] & 15, stageStates[D3DTSS_ALPHAOP] & 15,
-                      stageStates[D3DTSS_ALPHAARG1] & 15, stageStates[D3DTSS_ALPHAARG2] & 15, alphaFunc};
-    uint64_t key = 0;
-    for (DWORD part : parts)
-        key = key << 4 | part;
-    if (program && program->key == key)
-        return true;
-    Program* found = nullptr;
-    for (Program& p : programs)
-        if (p.key == key)
-            found = &p;
-    if (!found) {
-        const char* names[7] = {"COLOUR_OP", "COLOUR_ARG1", "COLOUR_ARG2", "ALPHA_OP", "ALPHA_ARG1", "ALPHA_ARG2",
-                                "ALPHA_FUNC"};
-        std::string definitions;
-        for (int i = 0; i < 7; i++)
-            definitions += std::string("#define ") + names[i] + " " + std::to_string(parts[i]) + "\n";
-        GLuint name = CompileProgram(definitions);
-        if (!name)
-            return false;
-        glUseProgram(name);
-        glUniform1i(glGetUniformLocation(name, "image"), 0);
-        // Growing the list moves its elements: the program in use is found again by its key.
-        uint64_t inUse = program ? program->key : ~0ull;
-        programs.push_back(Program{key, name, glGetUniformLocation(name, "transform"),
-                                   glGetUniformLocation(name, "alphaRef")});
-        program = nullptr;
-        for (Program& p : programs)
-            if (p.key == inUse)
-                program = &p;
-        found = &programs.back();
-    }
-    program = found;
-    glUseProgram(program->name);
-    // The uniforms belong to the program: send them again.
-    matrixDirty = true;
-    viewportDirty = true;
-    alphaRefSent = -1.0f;
-    return true;
-}
-
 void DeviceGL::ApplyDrawState() {
     if (!UseProgram())
         return;
@@ -690,38 +437,6 @@ void DeviceGL::ApplyDrawState() {
     }
 }
 
-// Fullscreen is a borderless window over the whole display, whose picture Present scales: the
-// display mode itself never changes, and this works with or without a window manager. The
-// window layer may size the window again afterwards (to the back-buffer size), so every
-// fullscreen Present puts it back over the display.
-void DeviceGL::CoverDisplay(bool cover) {
-    if (!WindowAlive())
-        return;
-    if (!cover) {
-        if (covering)
-            SDL_SetWindowBordered(window, borderedBefore ? SDL_TRUE : SDL_FALSE);
-        covering = false;
-        return;
-    }
-    if (!covering)
-        borderedBefore = (SDL_GetWindowFlags(window) & SDL_WINDOW_BORDERLESS) == 0;
-    covering = true;
-    int display = SDL_GetWindowDisplayIndex(window);
-    SDL_Rect bounds;
-    if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) != 0)
-        return;
-    int x = 0, y = 0, w = 0, h = 0;
-    SDL_GetWindowPosition(window, &x, &y);
-    SDL_GetWindowSize(window, &w, &h);
-    if ((SDL_GetWindowFlags(window) & SDL_WINDOW_BORDERLESS) && x == bounds.x && y == bounds.y && w == bounds.w &&
-        h == bounds.h)
-        return;
-    SDL_SetWindowBordered(window, SDL_FALSE);
-    SDL_SetWindowPosition(window, bounds.x, bounds.y);
-    SDL_SetWindowSize(window, bounds.w, bounds.h);
-    SDL_RaiseWindow(window);
-}
-
 void DeviceGL::UpdateLoss() {
     if (forcedLoss) {
         if (forcedLostTests > 0) {
@@ -764,10 +479,10 @@ void DeviceGL::Destroy() {
             glDeleteVertexArrays(1, &vertexArray);
         for (Program& p : programs)
             glDeleteProgram(p.name);
-        if (!parameters.Windowed)
-            CoverDisplay(false);
         SDL_GL_MakeCurrent(window, nullptr);
     }
+    if (!parameters.Windowed)
+        Win32_CoverDisplay(hwnd, false);
     if (context)
         SDL_GL_DeleteContext(context);
     currentDevice = nullptr;
@@ -819,7 +534,7 @@ HRESULT IDirect3DDevice8::Reset(D3DPRESENT_PARAMETERS* parameters) {
     if (!d->MakeCurrent())
         return D3DERR_DEVICELOST;
     p = *parameters;
-    if (FAILED(CheckParameters(d->direct3d, d->window, &p)))
+    if (FAILED(D3D8_CheckParameters(d->direct3d, d->window, &p)))
         return D3DERR_INVALIDCALL;
     // What is set on the device is dropped; then nothing of the default pool may be left.
     d->renderTarget = &d->backBuffer;
@@ -834,12 +549,14 @@ HRESULT IDirect3DDevice8::Reset(D3DPRESENT_PARAMETERS* parameters) {
     bool wasWindowed = d->parameters.Windowed != FALSE;
     d->DestroySwapBuffers();
     d->parameters = p;
+    // The window covers the display while the device is fullscreen; covering again puts it back
+    // over the display should something have moved it.
+    Win32_CoverDisplay(d->hwnd, !p.Windowed);
     if (wasWindowed != (p.Windowed != FALSE)) {
         // Mouse positions are window pixels again until a Present scales the picture anew.
         Win32_SetClientMapping(d->hwnd, 1.0f, 0.0f, 0.0f);
         d->mappingScale = 1.0f;
         d->mappingX = d->mappingY = 0.0f;
-        d->CoverDisplay(!p.Windowed);
     }
     if (!p.Windowed)
         d->hadFocus = false;
@@ -861,8 +578,6 @@ HRESULT IDirect3DDevice8::Present(const RECT* sourceRect, const RECT* destRect, 
         return D3DERR_INVALIDCALL;
     if (d->state != DeviceState::Operational || !d->MakeCurrent())
         return D3DERR_DEVICELOST;
-    if (!d->parameters.Windowed)
-        d->CoverDisplay(true);
     int dw = 0, dh = 0;
     SDL_GL_GetDrawableSize(d->window, &dw, &dh);
     int bw = (int)d->backBuffer.width, bh = (int)d->backBuffer.height;

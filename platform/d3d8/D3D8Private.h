@@ -1,4 +1,4 @@
-// The OpenGL objects behind the Direct3D 8 interfaces. For the files of platform/d3d8 only.
+// The OpenGL objects behind the Direct3D 8 interfaces. Private to platform/d3d8.
 //
 // Every interface object is one of the classes below; the interface's member functions cast
 // `this` to it. Objects made by a device keep a reference to the device, and every OpenGL call
@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "platform/d3d8/D3D8.h"
-#include "platform/d3d8/D3D8Testing.h"
+#include "platform/d3d8/D3D8Links.h"
 
 class DeviceGL;
 
@@ -28,6 +28,10 @@ class DeviceGL;
 void D3D8_CheckGl(const char* file, int line);
 #define D3D8_CHECK_GL() D3D8_CheckGl(__FILE__, __LINE__)
 #endif
+
+// Clears OpenGL's error flags, so that the glGetError after an allocation reports the failure
+// of that allocation only, never an error an earlier, unrelated call left behind.
+void D3D8_ClearGlErrors();
 
 class Direct3DGL : public IDirect3D8 {
 public:
@@ -121,9 +125,6 @@ public:
     bool forcedLoss = false;
     bool hadFocus = false;
     bool windowGone = false;
-    // Fullscreen: the window covers the display; its border as it was before.
-    bool covering = false;
-    bool borderedBefore = true;
 
     // The device's own colour and depth buffers and the framebuffers that show them.
     SurfaceGL backBuffer;
@@ -209,7 +210,6 @@ public:
     void BindTexture2D(GLuint name);
     void BindArrayBuffer(GLuint name);
     void UpdateLoss();
-    void CoverDisplay(bool cover);
     void Destroy();
 };
 
@@ -219,6 +219,10 @@ inline SurfaceGL* Impl(IDirect3DSurface8* s) { return static_cast<SurfaceGL*>(s)
 inline VertexBufferGL* Impl(IDirect3DVertexBuffer8* b) { return static_cast<VertexBufferGL*>(b); }
 inline IndexBufferGL* Impl(IDirect3DIndexBuffer8* b) { return static_cast<IndexBufferGL*>(b); }
 inline Direct3DGL* Impl(IDirect3D8* d) { return static_cast<Direct3DGL*>(d); }
+
+// Checks presentation parameters against the window and the mode list and fills in the
+// defaults (a 0 size takes the window's, an unknown windowed format the desktop's).
+HRESULT D3D8_CheckParameters(Direct3DGL* d3d, SDL_Window* window, D3DPRESENT_PARAMETERS* p);
 
 // Uploads a rectangle of pixels in a Direct3D format into level `level` of the bound 2D
 // texture, converting them to 32-bit BGRA first where the format needs it.

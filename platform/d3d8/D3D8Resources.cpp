@@ -2,8 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/d3d8/D3D8Internal.h"
-#include "platform/d3d8/PixelFormats.h"
+#include "platform/d3d8/D3D8Private.h"
 
 namespace {
 
@@ -93,6 +92,7 @@ HRESULT IDirect3DDevice8::CreateTexture(UINT width, UINT height, UINT levels, DW
     t->format = format;
     t->width = width;
     t->height = height;
+    D3D8_ClearGlErrors();
     glGenTextures(1, &t->name);
     d->BindTexture2D(t->name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
@@ -143,6 +143,7 @@ HRESULT IDirect3DDevice8::CreateDepthStencilSurface(UINT width, UINT height, D3D
     s->width = width;
     s->height = height;
     s->format = format;
+    D3D8_ClearGlErrors();
     glGenRenderbuffers(1, &s->renderbuffer);
     glBindRenderbuffer(GL_RENDERBUFFER, s->renderbuffer);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, (GLsizei)width, (GLsizei)height);

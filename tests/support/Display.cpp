@@ -1,0 +1,12 @@
+#include "tests/support/Display.h"
+
+#include <cstdlib>
+
+namespace testsupport {
+
+bool HaveDisplay() {
+    const char* display = std::getenv("DISPLAY");
+    return display && display[0];
+}
+
+}  // namespace testsupport
