@@ -152,15 +152,21 @@ float LearningRecord::Known(int card) const {
 //   any other weighs 1 + 4 x (its share of targets missed at the first try), plus 1 when its
 //   recent answers take longer than SlowMs after the sound;
 //   and each answer right at the first try and quicker than QuickMs in a row halves that, down
-//   to a sixteenth after four, so a kana known well comes back seldom but does come back.
-float LearningRecord::Weight(int card) const {
+//   to a sixteenth after four, so a kana known well comes back seldom but does come back;
+//   every RestSeconds (two days) since it was last asked takes one of those halvings back, so
+//   a kana left alone for a while is asked again before it is forgotten.
+float LearningRecord::Weight(int card, uint64_t now) const {
     if (!ValidCard(card)) return 0.0f;
     const KanaRecord& k = kana[card];
     if (k.asked == 0) return 2.0f;
     double missed = static_cast<double>(k.asked - std::min(k.firstRight, k.asked)) / k.asked;
     double weight = 1.0 + 4.0 * missed;
     if (k.timedRight > 0 && k.recentMs > SlowMs) weight += 1.0;
-    uint32_t halvings = std::min<uint32_t>(k.streak, 4);
+    uint64_t halvings = std::min<uint32_t>(k.streak, 4);
+    if (now > k.lastAsked) {
+        uint64_t rests = (now - k.lastAsked) / RestSeconds;
+        halvings = rests >= halvings ? 0 : halvings - rests;
+    }
     return static_cast<float>(weight / static_cast<double>(1u << halvings));
 }
 
@@ -337,14 +343,15 @@ void ForgetLearningRecord() {
     learningRecord.Clear();
 }
 
-int PickWeightedCard(const std::vector<int>& cards, const LearningRecord& record, Random& random) {
+int PickWeightedCard(const std::vector<int>& cards, const LearningRecord& record, Random& random,
+                     uint64_t now) {
     if (cards.empty()) return -1;
     double total = 0.0;
-    for (int card : cards) total += record.Weight(card);
+    for (int card : cards) total += record.Weight(card, now);
     if (total <= 0.0) return cards[static_cast<size_t>(random.Int(0, static_cast<int>(cards.size()) - 1))];
     double r = static_cast<double>(random.Float(0.0f, 1.0f)) * total;
     for (int card : cards) {
-        r -= record.Weight(card);
+        r -= record.Weight(card, now);
         if (r < 0.0) return card;
     }
     return cards.back();
@@ -352,7 +359,7 @@ int PickWeightedCard(const std::vector<int>& cards, const LearningRecord& record
 
 float LearningWeight(int card) {
     EnsureLearningRecord();
-    return learningRecord.Weight(card);
+    return learningRecord.Weight(card, static_cast<uint64_t>(std::time(nullptr)));
 }
 
 // Cells: し ち き, つ す, ふ う ぬ, ら な, ひ し, れ ね, ろ よ (を and お are one sound here).
@@ -430,7 +437,8 @@ int ArrangeConfusionWave(std::vector<int>& pool, int waveSize) {
 int ArrangeWeightedWave(std::vector<int>& pool, int waveSize) {
     if (pool.empty() || waveSize <= 0 || !gameRandom) return 0;
     EnsureLearningRecord();
-    int card = PickWeightedCard(pool, learningRecord, *gameRandom);
+    int card = PickWeightedCard(pool, learningRecord, *gameRandom,
+                                static_cast<uint64_t>(std::time(nullptr)));
     auto found = std::find(pool.begin(), pool.end(), card);
     if (found == pool.end()) return 0;
     std::iter_swap(pool.begin(), found);

@@ -69,6 +69,8 @@ public:
     static constexpr uint32_t QuickMs = 1500;
     // A recent mean slower than this makes a card weigh more.
     static constexpr uint32_t SlowMs = 2000;
+    // Each such time since a card was last asked takes back one halving of its streak.
+    static constexpr uint64_t RestSeconds = 2 * 24 * 3600;
 
     LearningRecord();
 
@@ -84,8 +86,9 @@ public:
     std::vector<ConfusionPair> MostFrequent(size_t n) const;
     // Share of the card's targets right at the first try, 0..1; below 0 when never asked.
     float Known(int card) const;
-    // How strongly practice asks for this card (see LearningRecord.cpp for the rule).
-    float Weight(int card) const;
+    // How strongly practice asks for this card at calendar second now (see LearningRecord.cpp
+    // for the rule; now 0 leaves out the time since the card was last asked).
+    float Weight(int card, uint64_t now = 0) const;
 
     // The file's bytes; Decode takes them back. Decode gives false (and leaves a cleared
     // record) for anything that is not exactly a file of this version.
@@ -136,8 +139,10 @@ void BeginRecordRound();
 // "my confusions" the round's cards and waves from ConfusionGroups in the script given.
 void UseLearningRecord(BoardRules& rules, int script);
 
-// Picks one of cards with the record's weights, one draw of random; -1 for no cards.
-int PickWeightedCard(const std::vector<int>& cards, const LearningRecord& record, Random& random);
+// Picks one of cards with the record's weights at calendar second now, one draw of random; -1
+// for no cards.
+int PickWeightedCard(const std::vector<int>& cards, const LearningRecord& record, Random& random,
+                     uint64_t now = 0);
 // The target weight of the game's record, for practice's board rules.
 float LearningWeight(int card);
 

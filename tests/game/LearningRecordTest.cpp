@@ -363,7 +363,8 @@ TEST(LearningRecordFile, AWriteKilledAtRandomMomentsLeavesTheOldOrTheNewRecord) 
 }
 
 // The stated rule: never asked 2; else 1 + 4 x share missed, +1 when the recent mean is slower
-// than SlowMs, halved for each quick first-try answer in a row, at most four times.
+// than SlowMs, halved for each quick first-try answer in a row, at most four times, one halving
+// taken back for every two days since the card was last asked.
 TEST(LearningWeights, TheRuleAndDrawsOverManyPicks) {
     LearningRecord r;
     auto set = [&r](int card, uint32_t asked, uint32_t right, uint32_t recentMs, uint32_t streak) {
@@ -411,6 +412,15 @@ TEST(LearningWeights, TheRuleAndDrawsOverManyPicks) {
     EXPECT_GT(drawn[3], drawn[2]);
     EXPECT_GT(drawn[6], drawn[4]) << "slow answers add weight";
     EXPECT_EQ(PickWeightedCard({}, r, random), -1);
+
+    // Time away: every two days since the card was last asked take one halving back.
+    const uint64_t day = 24 * 3600;
+    r.kana[1].lastAsked = 10 * day;
+    EXPECT_FLOAT_EQ(r.Weight(1, 10 * day + 3600), 1.0f / 16);
+    EXPECT_FLOAT_EQ(r.Weight(1, 12 * day + 1), 1.0f / 8);
+    EXPECT_FLOAT_EQ(r.Weight(1, 14 * day + 1), 1.0f / 4);
+    EXPECT_FLOAT_EQ(r.Weight(1, 40 * day), 1.0f) << "never more than its weight without a streak";
+    EXPECT_FLOAT_EQ(r.Weight(4, 40 * day), 5.0f) << "no streak, nothing to take back";
 }
 
 TEST(ConfusionGroups, PairsFirstThenTheBuiltInListWhileTheRecordIsThin) {
