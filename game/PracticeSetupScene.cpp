@@ -225,8 +225,12 @@ void PracticeSetupScene::Render() {
     shade->DrawStretched(panel - 5.0f, static_cast<float>(DrillBoxY), right,
                          static_cast<float>(DrillBoxY + BoxHeight));
     bestFont->Print(panel, DrillBoxY + 6.0f, AlignLeft, "DRILL (D)");
+    // A little smaller than the other values: "my confusions" is the longest of them.
+    float scale = usrFont->GetScale();
     usrFont->SetTint(ValueTint);
-    usrFont->Print(panel, DrillBoxY + 28.0f, AlignLeft, DrillNames[confusions ? 1 : 0]);
+    usrFont->SetScale(scale * 0.86f);
+    usrFont->Print(panel, DrillBoxY + 30.0f, AlignLeft, DrillNames[confusions ? 1 : 0]);
+    usrFont->SetScale(scale);
     usrFont->SetTint(tint);
 
     // The legend of the tint, which a click opens the confusion list from.
