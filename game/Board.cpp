@@ -514,7 +514,7 @@ void Board::Render() {
     } else {
         // Practice: the targets answered of the round, and how to hear the target again.
         usrFont->PrintFormatted(45.0f, 6.0f, AlignLeft, "%d / %d", answered, rules.answerLimit);
-        bestFont->PrintFormatted(10.0f, 36.0f, AlignLeft, "R or right click: hear again");
+        bestFont->PrintFormatted(10.0f, 36.0f, AlignLeft, "R: hear again");
         bestFont->PrintFormatted(520.0f, 10.0f, AlignLeft, "ESC: results");
     }
 

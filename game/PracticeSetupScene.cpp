@@ -243,6 +243,9 @@ void PracticeSetupScene::Render() {
         if (hudFont) hudFont->Print(panel + 18.0f, y + 1.0f, AlignLeft, meanings[i]);
     }
     bestFont->Print(panel, static_cast<float>(LegendY + 54), AlignLeft, "C: confusions");
+    // How to hear the target again, under the chart: the panel holds the choices.
+    bestFont->Print(static_cast<float>(ChartX), static_cast<float>(ChartY + 10 * Cell + 8),
+                    AlignLeft, "In a round, R or a right click: hear again");
     bestFont->Print(panel, 400.0f, AlignLeft, "SPACE: start");
     bestFont->Print(panel, 424.0f, AlignLeft, "ESC: title");
 
