@@ -48,6 +48,8 @@ Board::Board(int level, const BoardRules& rules)
       answered(0),
       cueChannel(0),
       cuePlays(0),
+      cueSounded(false),
+      sinceCueEnd(0.0f),
       waves(0),
       answeredCard(-1),
       background(nullptr),
@@ -159,16 +161,29 @@ void Board::SpawnWave() {
 
     int n = gameRandom->Int(3, 5);
     if (n > static_cast<int>(pool.size())) n = static_cast<int>(pool.size());
-    // A card to be asked again flies in this wave, at a random place of it.
+    int arranged = rules.arrangeWave && n > 0 ? rules.arrangeWave(pool, n) : 0;
+    if (arranged > n - 1) arranged = n - 1;
+    if (arranged < 0) arranged = 0;
+    // A card to be asked again flies in this wave, at a random place of it (not one the
+    // arranger filled, where it can be helped).
     if (!askAgain.empty() && n > 0) {
         for (int p = 0; p < static_cast<int>(pool.size()); ++p) {
             if (pool[p] != askAgain.front()) continue;
             if (p >= n) {
-                int k = gameRandom->Int(0, n - 1);
+                int k = gameRandom->Int(arranged, n - 1);
                 pool[p] = pool[k];
                 pool[k] = askAgain.front();
             }
             break;
+        }
+    }
+    if (rules.arrangeWave) {
+        // The arranged cards take random places of the wave, not always its left end.
+        for (int i = n - 1; i >= 1; --i) {
+            int j = gameRandom->Int(0, i);
+            int card = pool[i];
+            pool[i] = pool[j];
+            pool[j] = card;
         }
     }
     for (int i = 0; i < n; ++i) {
@@ -212,6 +227,24 @@ void Board::PickTarget() {
             target = -1;
             return;
         }
+        if (candidate < 0 && rules.targetWeight) {
+            // One draw over the flowers flying, each by its card's weight.
+            double total = 0.0;
+            for (int i = 0; i < n; ++i) {
+                if (flowers[i].clicked || flowers[i].flower->state != FlowerFlying) continue;
+                total += rules.targetWeight(pool[i]);
+            }
+            double r = static_cast<double>(gameRandom->Float(0.0f, 1.0f)) * total;
+            for (int i = 0; i < n && candidate < 0; ++i) {
+                if (flowers[i].clicked || flowers[i].flower->state != FlowerFlying) continue;
+                r -= rules.targetWeight(pool[i]);
+                if (r < 0.0 || total <= 0.0) candidate = i;
+            }
+            // Rounding left nothing: the last flower flying.
+            for (int i = n - 1; i >= 0 && candidate < 0; --i) {
+                if (!flowers[i].clicked && flowers[i].flower->state == FlowerFlying) candidate = i;
+            }
+        }
         if (candidate < 0) {
             do {
                 candidate = gameRandom->Int(0, n - 1);
@@ -235,6 +268,8 @@ void Board::PickTarget() {
         j = gameRandom->Int(0, n - 1);
     } while (flowers[j].clicked);
     target = j;
+    cueSounded = false;
+    sinceCueEnd = 0.0f;
     cuePending = true;
     cueTimer = 0.0f;
 }
@@ -272,6 +307,7 @@ void Board::HandleClick() {
             comboTimer = ComboWindow;
             streak += 1;
             gameProgress.score += streak;
+            RecordGameAnswer(pool[hit], true);
         } else {
             JudgeAnswer(pool[hit], true);
         }
@@ -293,6 +329,7 @@ void Board::HandleClick() {
         return;
     } else {
         Audio::PlayEffect(wrongSound);
+        RecordGameAnswer(pool[hit], false);
         gameProgress.lives -= 1;
         livesFlash = FlashTime;
         EndCombo();
@@ -360,6 +397,19 @@ void Board::JudgeAnswer(int clickedCard, bool right) {
         answeredCard = pool[target];
     }
     if (rules.onAnswer) rules.onAnswer(answer);
+    if (rules.onRecord) rules.onRecord(answer);
+}
+
+void Board::RecordGameAnswer(int clickedCard, bool right) {
+    if (!rules.onRecord) return;
+    // Each target of the game gets one judged click: a wrong one moves on to another target.
+    PracticeAnswer answer;
+    answer.heardCard = pool[target];
+    answer.clickedCard = clickedCard;
+    answer.right = right;
+    answer.firstTry = true;
+    answer.secondsAfterSound = cueSounded && sinceCueEnd > 0.0f ? sinceCueEnd : 0.0f;
+    rules.onRecord(answer);
 }
 
 int Board::Update() {
@@ -387,6 +437,7 @@ int Board::Update() {
         PickTarget();
     }
 
+    if (cueSounded) sinceCueEnd += dt;
     if (rules.hearFirst) {
         if (soundLeft > 0.0f) {
             soundLeft -= dt;
@@ -431,7 +482,9 @@ int Board::Update() {
             if (rules.hearFirst) {
                 PlayCue();
             } else {
-                Audio::PlayEffect(kanaEntries[pool[target]].sound);
+                Channel channel = Audio::PlayEffect(kanaEntries[pool[target]].sound);
+                cueSounded = true;
+                sinceCueEnd = -Audio::ChannelSeconds(channel);
             }
         }
     }

@@ -75,6 +75,8 @@ public:
     const char* ShownRomaji() const;
     // The one place where a practice click is judged: counts it and tells rules.onAnswer.
     void JudgeAnswer(int clickedCard, bool right);
+    // Tells rules.onRecord of a click the game judged; changes nothing of the game's own.
+    void RecordGameAnswer(int clickedCard, bool right);
 
     static const float ComboWindow;  // seconds after a right click for the next one
     static const float CueDelay;     // seconds between picking a target and its sound
@@ -104,6 +106,10 @@ public:
     Channel cueChannel;
     int cuePlays;
     std::vector<int> askAgain;
+    // For the learning record only: the game's cue has played, and the seconds since its sound
+    // ended (negative while it plays).
+    bool cueSounded;
+    float sinceCueEnd;
     int waves;  // waves thrown since construction
     // The card last answered right, whose romaji stays shown until the next target's sound
     // begins (-1 for none).

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "game/GameAssets.h"
+#include "game/LearningRecord.h"
 #include "game/PracticeStats.h"
 
 BoardRules GameRules() {
@@ -18,6 +19,9 @@ BoardRules GameRules() {
     rules.answerLimit = 0;
     rules.romajiStyle = RomajiGame;
     rules.onAnswer = nullptr;
+    rules.onRecord = NoteLearningAnswer;
+    rules.targetWeight = nullptr;
+    rules.arrangeWave = nullptr;
     return rules;
 }
 

@@ -53,6 +53,14 @@ struct BoardRules {
     std::vector<int> cards;
     // Told of every judged click (practice only); may be null.
     AnswerCallback onAnswer;
+    // Told of every judged click of the game and of practice, for the learning record; it only
+    // listens. May be null.
+    AnswerCallback onRecord;
+    // Practice: how strongly a card is asked as the target among the flowers flying (null: all
+    // alike), and a wave arranger that may bring cards to the front of the pool's order before a
+    // wave of waveSize is thrown, giving the number of front places it filled (null: none).
+    float (*targetWeight)(int card);
+    int (*arrangeWave)(std::vector<int>& pool, int waveSize);
 };
 
 // The rules of the game's levels.

@@ -11,6 +11,7 @@
 #include "game/GameAssets.h"
 #include "game/GameGlobals.h"
 #include "game/GameProgress.h"
+#include "game/LearningRecord.h"
 #include "game/SceneDirector.h"
 #include "game/Snapshot.h"
 #include "platform/win32/Windows.h"
@@ -57,6 +58,7 @@ bool GameRender() {
 
 bool GameExit() {
     if (gameProgress.score > gameProgress.bestScore) WriteBestScore(gameProgress.score);
+    SaveLearningRecord();
     return true;
 }
 

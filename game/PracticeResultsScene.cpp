@@ -9,7 +9,9 @@
 #include "game/BoardRules.h"
 #include "game/GameAssets.h"
 #include "game/GameGlobals.h"
+#include "game/LearningRecord.h"
 #include "game/PracticeSettings.h"
+#include "game/PracticeSetupScene.h"
 #include "game/PracticeStats.h"
 #include "game/SceneDirector.h"
 #include "platform/win32/Windows.h"
@@ -54,7 +56,36 @@ void DrawGlyph(int card, float x, float y) {
     glyph.Draw(x, y);
 }
 
+// A share of the record as a whole percent.
+int Percent(float known) { return static_cast<int>(known * 100.0f + 0.5f); }
+
 }  // namespace
+
+std::vector<int> PracticeResultsScene::ChangedCards() {
+    std::vector<int> cards;
+    for (int card = 0; card < LearningRecord::Cards; ++card) {
+        const KanaRecord& before = roundStartRecord.kana[card];
+        const KanaRecord& after = learningRecord.kana[card];
+        if (before.asked != after.asked || before.timedRight != after.timedRight) {
+            cards.push_back(card);
+        }
+    }
+    return cards;
+}
+
+void PracticeResultsScene::FormatChange(int card, char* buffer, size_t size) {
+    if (size == 0) return;
+    buffer[0] = 0;
+    if (card < 0 || card >= LearningRecord::Cards) return;
+    float before = roundStartRecord.Known(card);
+    float after = learningRecord.Known(card);
+    if (after < 0.0f) return;
+    if (before < 0.0f) {
+        std::snprintf(buffer, size, "new: %d%%", Percent(after));
+    } else {
+        std::snprintf(buffer, size, "%d%% > %d%%", Percent(before), Percent(after));
+    }
+}
 
 PracticeResultsScene::PracticeResultsScene() : savedTint(0), savedScale(1.0f), dash(nullptr) {}
 
@@ -130,6 +161,34 @@ void PracticeResultsScene::Render() {
                                  AlignLeft, "and %d more",
                                  static_cast<int>(counts.size()) - shown);
     }
+
+    // How the round changed the record: each kana asked, its share right at the first try
+    // before and after, on the tint of the set-up's chart.
+    std::vector<int> changed = ChangedCards();
+    usrFont->Print(static_cast<float>(RecordX), 172.0f, AlignLeft, "Record");
+    int row = 0;
+    for (int card : changed) {
+        if (row == RecordLines) break;
+        float y = static_cast<float>(RecordY + RecordStep * row);
+        Color known = PracticeSetupScene::KnownTint(learningRecord.Known(card));
+        dash->SetVertexColor(known ? known : 0xFF606060);
+        dash->DrawStretched(static_cast<float>(RecordX), y, RecordX + 24.0f, y + 24.0f);
+        if (kanaEntries[card].glyph) {
+            Sprite glyph(*kanaEntries[card].glyph);
+            glyph.SetVertexColor(0xFFFFFFFF);
+            glyph.DrawStretched(static_cast<float>(RecordX), y, RecordX + 24.0f, y + 24.0f);
+        }
+        FormatChange(card, text, sizeof text);
+        bestFont->SetTint(0xFFE8E8E8);
+        bestFont->Print(RecordX + 30.0f, y + 2.0f, AlignLeft, text);
+        ++row;
+    }
+    if (static_cast<int>(changed.size()) > row) {
+        bestFont->PrintFormatted(static_cast<float>(RecordX), RecordY + RecordStep * row + 2.0f,
+                                 AlignLeft, "and %d more", static_cast<int>(changed.size()) - row);
+    }
+    dash->SetVertexColor(WrongTint);
+
     bestFont->SetTint(0xFFFFFFFF);
     bestFont->Print(60.0f, 452.0f, AlignLeft, "SPACE: another round      ESC: set-up");
     bestFont->SetTint(bestTint);

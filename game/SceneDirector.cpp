@@ -5,6 +5,7 @@
 #include "game/FadeTransition.h"
 #include "game/GameOverScene.h"
 #include "game/GameProgress.h"
+#include "game/LearningRecord.h"
 #include "game/PlayScene.h"
 #include "game/PracticeResultsScene.h"
 #include "game/PracticeSettings.h"
@@ -41,8 +42,10 @@ Scene* CreateGameScene(int kind) {
         for (int row = 0; row < LastLevel; ++row) {
             if (practiceSettings.rows & (1u << row)) level = row + 1;
         }
-        return new PlayScene(level, PracticeRules(PracticeCards(practiceSettings),
-                                                  practiceSettings.romajiStyle));
+        BoardRules rules =
+            PracticeRules(PracticeCards(practiceSettings), practiceSettings.romajiStyle);
+        UseLearningRecord(rules, practiceSettings.script);
+        return new PlayScene(level, rules);
     }
     case ScenePracticeResults:
         return new PracticeResultsScene();
@@ -53,6 +56,7 @@ Scene* CreateGameScene(int kind) {
 
 void StartPracticeRound() {
     ResetPracticeStats();
+    BeginRecordRound();
     // A practice round scores nothing: the best-score save at exit finds nothing to save.
     gameProgress.lives = 5;
     gameProgress.score = 0;
@@ -82,6 +86,8 @@ void SceneDirector::SwitchScene() {
         scene->Leave();
         delete scene;
         scene = nullptr;
+        // What a game or a round taught is kept as it ends.
+        if (kind == ScenePlay || kind == ScenePracticeRound) SaveLearningRecord();
     }
     scene = factory ? factory(requested) : nullptr;
     if (!scene) return;

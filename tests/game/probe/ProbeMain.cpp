@@ -16,8 +16,10 @@
 #include "game/GameEntry.h"
 #include "game/GameGlobals.h"
 #include "game/GameProgress.h"
+#include "game/LearningRecord.h"
 #include "game/PlayScene.h"
 #include "game/PracticeSettings.h"
+#include "game/PracticeSetupScene.h"
 #include "game/PracticeStats.h"
 #include "game/Scene.h"
 #include "game/SceneDirector.h"
@@ -60,6 +62,9 @@ private:
         if (kind == ScenePracticeSetup) {
             std::fprintf(out, "setup rows %u script %d style %d\n", practiceSettings.rows,
                          practiceSettings.script, practiceSettings.romajiStyle);
+            std::fprintf(out, "record list %d drill %d\n",
+                         static_cast<const PracticeSetupScene*>(inner)->listOpen ? 1 : 0,
+                         learningRecord.drill);
         }
         if (kind == ScenePracticeResults) {
             std::fprintf(out, "results answered %d first %d mistakes %zu\n",
