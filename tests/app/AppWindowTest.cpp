@@ -17,7 +17,7 @@
 #include "engine/app/WindowRegistry.h"
 #include "engine/resource/ResourceLoader.h"
 #include "platform/win32/Win32Links.h"
-#include "tests/platform/PlatformTestSupport.h"
+#include "tests/support/RecordingWindow.h"
 
 namespace {
 

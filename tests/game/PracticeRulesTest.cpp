@@ -19,8 +19,8 @@
 #include "game/Flower.h"
 #include "game/PracticeSettings.h"
 #include "game/PracticeStats.h"
-#include "test_game_app.h"
-#include "test_play_world.h"
+#include "tests/support/GameWindow.h"
+#include "tests/support/PlayWorld.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "ToolkitTestApp.h"
+#include "tests/support/ToolkitApp.h"
 #include "engine/app/App.h"
 #include "engine/toolkit/Font.h"
 #include "engine/toolkit/Sprite.h"

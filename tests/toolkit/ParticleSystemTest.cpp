@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "ToolkitTestApp.h"
+#include "tests/support/ToolkitApp.h"
 #include "engine/app/App.h"
 #include "engine/app/Random.h"
 #include "engine/toolkit/ParticleSystem.h"

@@ -1,4 +1,4 @@
-#include "tests/platform/PlatformTestSupport.h"
+#include "tests/support/RecordingWindow.h"
 
 #include <cstdlib>
 

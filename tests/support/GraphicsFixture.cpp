@@ -1,4 +1,4 @@
-#include "GraphicsTestSupport.h"
+#include "tests/support/GraphicsFixture.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "ToolkitTestApp.h"
+#include "tests/support/ToolkitApp.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
