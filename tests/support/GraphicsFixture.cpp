@@ -1,3 +1,4 @@
+// A real window with a real Graphics device for the graphics tests, and pixel helpers.
 #include "tests/support/GraphicsFixture.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// Picture files decoded and encoded through stb, compiled once for every test program.
 #include "tests/support/Pictures.h"
 
 #define STB_IMAGE_STATIC

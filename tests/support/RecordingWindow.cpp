@@ -1,3 +1,4 @@
+// The recording test window class and the SDL events pushed through the Windows-call layer.
 #include "tests/support/RecordingWindow.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// The toolkit tests' one App, their scratch files and their back-buffer read-back.
 #include "tests/support/ToolkitApp.h"
 
 #include <gtest/gtest.h>

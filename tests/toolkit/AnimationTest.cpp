@@ -1,3 +1,5 @@
+// Sprite animations over a real sheet texture on the toolkit App: how frames run across the
+// rows of the sheet, wrap, play in each mode, advance by long steps and keep their mirroring.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,6 @@
+// The bitmap-font reader and font layout on the toolkit App: the description file's lines and
+// table, the pen's movement by alignment, shifts, tracking and line feeds, and stand-ins for
+// missing letters.
 #include <gtest/gtest.h>
 
 #include <cstring>

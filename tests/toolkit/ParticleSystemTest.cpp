@@ -1,3 +1,5 @@
+// Particle systems on the toolkit App: the description file, emission and its fractions, the
+// emitter's lifetime, accelerations, seeds and stopping, stepped frame by frame.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// Sprites and rectangles on the toolkit App: texture coordinates, anchors, mirroring, the
+// transformed quad's corners, and rectangle edges.
 #include <gtest/gtest.h>
 
 #include <cmath>
