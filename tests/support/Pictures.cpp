@@ -47,6 +47,15 @@ std::vector<uint8_t> Picture::Rgba() const {
     return bytes;
 }
 
+bool ReadPicture(const std::string& file, RgbaPicture& out) {
+    Picture picture;
+    if (!picture.Load(file)) return false;
+    out.width = picture.width;
+    out.height = picture.height;
+    out.rgba = picture.Rgba();
+    return true;
+}
+
 std::vector<uint8_t> EncodeImage(const char* kind, int w, int h, const std::vector<uint32_t>& argb) {
     std::vector<uint8_t> rgba((size_t)w * h * 4);
     for (size_t i = 0; i < argb.size(); i++) {
