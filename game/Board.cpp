@@ -49,6 +49,7 @@ Board::Board(int level, const BoardRules& rules)
       cueChannel(0),
       cuePlays(0),
       waves(0),
+      answeredCard(-1),
       background(nullptr),
       backgroundSprite(nullptr),
       scoreIcon(nullptr),
@@ -56,7 +57,9 @@ Board::Board(int level, const BoardRules& rules)
       frameSprite(nullptr),
       mouthSprite(nullptr),
       sparkSprite(nullptr),
-      boom(nullptr) {
+      boom(nullptr),
+      ringTexture(nullptr),
+      ringSprite(nullptr) {
     char name[64];
     std::snprintf(name, sizeof name, "data/image/bg/bg_%d.jpg", level);
     background = graphics->LoadTexture(name, 0, false);
@@ -73,6 +76,13 @@ Board::Board(int level, const BoardRules& rules)
     sparkSprite->SetAnchor(16.0f, 16.0f);
     sparkSprite->SetVertexColor(0xFFFF0000);
     boom = new ParticleSystem(app, "data/particle/boom.psi", sparkSprite);
+
+    if (rules.keepTargetOnMiss) {
+        ringTexture = graphics->LoadTexture("data/image/ring.png", 0, false);
+        ringSprite = new Sprite(WholePicture(ringTexture));
+        ringSprite->SetAnchor(ringSprite->width * 0.5f, ringSprite->height * 0.5f);
+        ringSprite->SetVertexColor(Flower::MarkColor);
+    }
 
     backgroundSprite->SetVertexDepth(1.0f);
     scoreIcon->SetVertexDepth(0.0f);
@@ -106,7 +116,9 @@ Board::~Board() {
     delete mouthSprite;
     delete sparkSprite;
     delete boom;
+    delete ringSprite;
     graphics->FreeTexture(background);
+    if (ringTexture) graphics->FreeTexture(ringTexture);
 }
 
 void Board::Start() {
@@ -271,6 +283,7 @@ void Board::HandleClick() {
         JudgeAnswer(pool[hit], false);
         missed = true;
         flowers[target].flower->marked = true;
+        flowers[target].flower->markRing = ringSprite;
         flowers[hit].clicked = true;
         int card = pool[hit];
         bool queued = false;
@@ -306,6 +319,7 @@ void Board::ClearWave() {
 void Board::PlayCue() {
     if (target < 0 || target >= static_cast<int>(flowers.size())) return;
     cuePending = false;
+    answeredCard = -1;
     cueChannel = Audio::PlayEffect(kanaEntries[pool[target]].sound);
     soundLeft = Audio::ChannelSeconds(cueChannel);
     cuePlays += 1;
@@ -324,6 +338,11 @@ bool Board::ClicksJudged() const {
 const char* Board::ShownRomaji() const {
     if (!AnyInPlay()) return "";
     if (!rules.hearFirst) return kanaEntries[pool[target]].romaji;
+    // The answer just given, in the hidden style too, until the next sound begins.
+    if (answeredCard >= 0) {
+        return RomajiText(answeredCard,
+                          rules.romajiStyle == RomajiGame ? RomajiGame : RomajiHepburn);
+    }
     if (!TargetFlying() || !heard) return "";
     if (rules.romajiStyle == RomajiHidden && !missed) return "";
     return RomajiText(pool[target], rules.romajiStyle);
@@ -336,7 +355,10 @@ void Board::JudgeAnswer(int clickedCard, bool right) {
     answer.right = right;
     answer.firstTry = !missed;
     answer.secondsAfterSound = sinceHeard;
-    if (right) answered += 1;
+    if (right) {
+        answered += 1;
+        answeredCard = pool[target];
+    }
     if (rules.onAnswer) rules.onAnswer(answer);
 }
 
@@ -355,7 +377,8 @@ int Board::Update() {
     boom->Update(dt);
     for (FlowerSlot& slot : flowers) slot.flower->Update();
 
-    if (rules.askFallenAgain && target >= 0 && !TargetFlying() && !flowers[target].clicked) {
+    if (rules.askFallenAgain && target >= 0 && target < static_cast<int>(flowers.size()) &&
+        !TargetFlying() && !flowers[target].clicked) {
         // The target fell away unanswered: it is asked again later, another flower now.
         int card = pool[target];
         bool queued = false;
@@ -438,7 +461,7 @@ void Board::Render() {
     } else {
         // Practice: the targets answered of the round, and how to hear the target again.
         usrFont->PrintFormatted(45.0f, 6.0f, AlignLeft, "%d / %d", answered, rules.answerLimit);
-        bestFont->PrintFormatted(10.0f, 36.0f, AlignLeft, "R or right click: hear again");
+        bestFont->PrintFormatted(10.0f, 36.0f, AlignLeft, "R: hear again");
         bestFont->PrintFormatted(520.0f, 10.0f, AlignLeft, "ESC: results");
     }
 
@@ -448,12 +471,24 @@ void Board::Render() {
 
     if (streak >= 2) comboFont->PrintFormatted(530.0f, 170.0f, AlignLeft, "x %d", streak);
 
-    if (rules.hearFirst ? (TargetFlying() && heard) : AnyInPlay()) {
-        int card = pool[target];
-        float column = static_cast<float>(card % CardsPerRow / 2);
-        mouthSprite->SetSourceRect(40.0f * column, 0.0f, 40.0f, 40.0f, true);
-        mouthSprite->Draw(30.0f, 419.0f);
-        brushFont->PrintFormatted(80.0f, 412.0f, AlignLeft, "%s", ShownRomaji());
+    if (!rules.hearFirst) {
+        if (AnyInPlay()) {
+            int card = pool[target];
+            float column = static_cast<float>(card % CardsPerRow / 2);
+            mouthSprite->SetSourceRect(40.0f * column, 0.0f, 40.0f, 40.0f, true);
+            mouthSprite->Draw(30.0f, 419.0f);
+            brushFont->PrintFormatted(80.0f, 412.0f, AlignLeft, "%s", kanaEntries[card].romaji);
+        }
+    } else {
+        // The mouth of the card whose romaji shows: the target once heard, or the answer just
+        // given.
+        int card = answeredCard >= 0 ? answeredCard : (TargetFlying() && heard ? pool[target] : -1);
+        if (card >= 0 && AnyInPlay()) {
+            float column = static_cast<float>(card % CardsPerRow / 2);
+            mouthSprite->SetSourceRect(40.0f * column, 0.0f, 40.0f, 40.0f, true);
+            mouthSprite->Draw(30.0f, 419.0f);
+            brushFont->PrintFormatted(80.0f, 412.0f, AlignLeft, "%s", ShownRomaji());
+        }
     }
 
     for (FlowerSlot& slot : flowers) slot.flower->Render();

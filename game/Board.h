@@ -105,6 +105,9 @@ public:
     int cuePlays;
     std::vector<int> askAgain;
     int waves;  // waves thrown since construction
+    // The card last answered right, whose romaji stays shown until the next target's sound
+    // begins (-1 for none).
+    int answeredCard;
     Texture background;
     Sprite* backgroundSprite;
     Sprite* scoreIcon;
@@ -113,4 +116,7 @@ public:
     Sprite* mouthSprite;
     Sprite* sparkSprite;
     ParticleSystem* boom;
+    // The ring around a flower marked after a miss; made only under rules that mark.
+    Texture ringTexture;
+    Sprite* ringSprite;
 };

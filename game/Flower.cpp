@@ -11,8 +11,9 @@ const float Flower::BottomLine = 545.0f;
 const float Flower::Spin = 0.3925f;
 const int Flower::Fade = 8;
 const Color Flower::Tints[5] = {0xFF62E200, 0xFFB40097, 0xFF35D2AB, 0xFF00BB3F, 0xFF2219B2};
-const Color Flower::MarkColor = 0xFFFFD040;
+const Color Flower::MarkColor = 0xFF00DCFF;
 const float Flower::MarkedGlyphScale = 1.35f;
+const float Flower::RingRadius = 52.0f;
 
 namespace {
 
@@ -37,7 +38,8 @@ Flower::Flower(const Sprite& glyph, float x, float y, float vx, float vy)
       hitBox(),
       upright(false),
       marked(false),
-      markFrames(0) {
+      markFrames(0),
+      markRing(nullptr) {
     glyphSprite.SetAnchor(glyphSprite.width * 0.5f, glyphSprite.height * 0.5f);
     // Larger flowers lie nearer (smaller z), so they cover smaller ones whatever the draw order.
     float z = 1.0f - (scale - MinScale) / (MaxScale - MinScale);
@@ -82,8 +84,8 @@ void Flower::Render() {
     if (state == FlowerGone) return;
     float glyphScale = scale;
     if (marked) {
-        // A glow behind the flower: its own picture, added in gold, larger and pulsing, a little
-        // farther than the flower so that the flower itself shows on top of it.
+        // A glow behind the flower: its own picture, added in the mark colour, larger and
+        // pulsing, a little farther than the flower so that the flower itself shows on top.
         Color color = flowerSprite.GetVertexColor(0);
         float z = flowerSprite.quad.v[0].z;
         uint32_t blend = flowerSprite.quad.blend;
@@ -100,6 +102,13 @@ void Flower::Render() {
     }
     flowerSprite.DrawTransformed(x, y, rotation, scale * 0.5f, 0.0f);
     glyphSprite.DrawTransformed(x, y, GlyphAngle(), glyphScale, 0.0f);
+    if (marked && markRing) {
+        // The ring lies a quarter of the flower's half-width outside its outline.
+        float radius = flowerSprite.width * scale * 0.25f * 1.25f;
+        float pulse = 1.0f + 0.05f * std::sin(0.12f * static_cast<float>(markFrames));
+        markRing->SetVertexDepth(flowerSprite.quad.v[0].z);
+        markRing->DrawTransformed(x, y, 0.0f, radius * pulse / RingRadius, 0.0f);
+    }
 }
 
 bool Flower::HitTest(int mx, int my) {

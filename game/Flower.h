@@ -37,8 +37,9 @@ public:
     static const float Spin;        // radians per frame of a caught flower
     static const int Fade;          // glyph alpha lost per frame of a caught flower
     static const Color Tints[5];    // glyph colour of each flower picture
-    static const Color MarkColor;   // the glow around a marked flower
+    static const Color MarkColor;   // the glow and the ring around a marked flower
     static const float MarkedGlyphScale;  // a marked flower's glyph is drawn this much larger
+    static const float RingRadius;        // of the band of the ring picture, in its pixels
 
     int picture;  // 0..4: flower picture and glyph tint
     Sprite glyphSprite;
@@ -55,5 +56,7 @@ public:
     // level while the picture turns; a marked one glows and shows its glyph enlarged.
     bool upright;
     bool marked;
-    int markFrames;  // frames since the flower was marked, for the glow's pulse
+    int markFrames;     // frames since the flower was marked, for the pulse of its glow
+    Sprite* markRing;   // not owned: a ring picture, anchored at its centre, drawn around a
+                        // marked flower; null for none
 };

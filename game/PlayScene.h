@@ -1,6 +1,7 @@
 // The play screen of one level: a "ready" banner that grows, holds and shrinks, then the Board
 // with the flowers and the score display. Space or Esc toggles a pause picture that freezes
-// everything, the play time included.
+// everything, the play time included. A practice round is this scene over a board of practice
+// rules: there Space pauses and Esc ends the round.
 #pragma once
 
 #include "game/BoardRules.h"

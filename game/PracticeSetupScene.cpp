@@ -39,9 +39,7 @@ PracticeSetupScene::PracticeSetupScene()
 void PracticeSetupScene::Enter() {
     practiceSettings = ReadPracticeSettings();
     backgroundTexture = graphics->LoadTexture("data/image/screen.jpg", 0, false);
-    background = new Sprite(app, backgroundTexture, 0.0f, 0.0f,
-                            static_cast<float>(graphics->TextureWidth(backgroundTexture, true)),
-                            static_cast<float>(graphics->TextureHeight(backgroundTexture, true)));
+    background = new Sprite(WholePicture(backgroundTexture));
     shade = new Sprite(app, nullptr, 0.0f, 0.0f, 0.0f, 0.0f);
     chartRow = new Sprite(app, chartTexture, 0.0f, 0.0f, 200.0f, 40.0f);
 }
@@ -69,7 +67,9 @@ int PracticeSetupScene::Update() {
 
     bool changed = false;
     for (int key = '0'; key <= '9'; ++key) {
-        if (input->KeyPressed(key)) changed = TogglePracticeRow(practiceSettings, RowOfKey(key)) || changed;
+        if (input->KeyPressed(key)) {
+            changed = TogglePracticeRow(practiceSettings, RowOfKey(key)) || changed;
+        }
     }
     bool nextScript = input->KeyPressed('S');
     bool nextRomaji = input->KeyPressed('M');
@@ -146,6 +146,8 @@ void PracticeSetupScene::Render() {
     bestFont->PrintFormatted(panel, 230.0f, AlignLeft, "%d kana, %d targets",
                              static_cast<int>(PracticeCards(practiceSettings).size()),
                              PracticeTargets);
+    bestFont->Print(panel, 300.0f, AlignLeft, "In a round, R or a");
+    bestFont->Print(panel, 322.0f, AlignLeft, "right click: hear again");
     bestFont->Print(panel, 400.0f, AlignLeft, "SPACE: start");
     bestFont->Print(panel, 424.0f, AlignLeft, "ESC: title");
     bestFont->SetTint(bestTint);

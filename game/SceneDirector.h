@@ -1,6 +1,7 @@
 // Owns the current scene and the running transition, and decides which scene follows which:
-// splash -> title -> play level 1 -> play next level ... -> game over -> title. A scene is only
-// ever replaced while a transition has the screen covered, and scenes are not updated while a
+// splash -> title -> play level 1 -> play next level ... -> game over -> title, and beside the
+// game title -> practice set-up -> practice round -> its results -> round or set-up. A scene is
+// only ever replaced while a transition has the screen covered, and scenes are not updated while a
 // transition runs (so input meant for a scene is ignored then).
 #pragma once
 

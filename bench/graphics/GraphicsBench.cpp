@@ -1,8 +1,11 @@
 // Moving, turning, individually coloured 32 x 32 quads of one texture, N per frame, drawn by
-// Graphics::RenderQuad and by a plain OpenGL loop (one buffer upload and one draw call per 1000
-// quads, into a 16-bit depth framebuffer that is blitted to the window, as the engine does).
-// Rounds of the two alternate in one run; the medians are printed: frames per second and the
-// main thread's CPU time per frame (llvmpipe draws the pixels on threads of its own).
+// Graphics::RenderQuad and by a plain OpenGL program (one buffer upload and one draw call per
+// 1000 quads, straight into the window's framebuffer with the depth buffer SDL gives it, then a
+// swap). A second plain loop draws into a 16-bit depth framebuffer object and blits it to the
+// window, to show what that way of presenting costs by itself. Rounds of the three alternate in
+// one run; the medians are printed: frames per second and the main thread's CPU time per frame
+// (llvmpipe draws the pixels on threads of its own), and the engine's ratios to the plain
+// program.
 #include <SDL.h>
 #include <epoxy/gl.h>
 #include <time.h>
@@ -110,7 +113,7 @@ uniform vec2 scale;
 out vec4 c;
 out vec2 t;
 void main() {
-    gl_Position = vec4(position.x * scale.x - 1.0, position.y * scale.y - 1.0, position.z * 2.0 - 1.0, 1.0);
+    gl_Position = vec4(position.x * scale.x - 1.0, 1.0 - position.y * scale.y, position.z * 2.0 - 1.0, 1.0);
     c = colour;
     t = uv;
 }
@@ -129,17 +132,21 @@ void main() {
 )";
 
 struct PlainLoop {
+    // true: draw into a framebuffer object with a 16-bit depth buffer and blit it to the window.
+    bool throughFramebuffer = false;
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     GLuint program = 0, vao = 0, vbo = 0, ebo = 0, texture = 0, fbo = 0, colour = 0, depth = 0;
     std::vector<Vertex> vertices = std::vector<Vertex>(4000);
 
-    bool Open(const std::vector<uint32_t>& texels) {
+    bool Open(const std::vector<uint32_t>& texels, bool viaFramebuffer) {
+        throughFramebuffer = viaFramebuffer;
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, viaFramebuffer ? 0 : 16);
         window = SDL_CreateWindow("plain", 0, 0, ScreenW, ScreenH, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
         if (!window)
             return false;
         context = SDL_GL_CreateContext(window);
@@ -183,6 +190,13 @@ struct PlainLoop {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 32, 32, 0, GL_BGRA, GL_UNSIGNED_BYTE, texels.data());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glViewport(0, 0, ScreenW, ScreenH);
+        if (!throughFramebuffer)
+            return true;
         glGenRenderbuffers(1, &colour);
         glBindRenderbuffer(GL_RENDERBUFFER, colour);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, ScreenW, ScreenH);
@@ -193,16 +207,11 @@ struct PlainLoop {
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glViewport(0, 0, ScreenW, ScreenH);
         return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     }
 
     void Frame(std::vector<Mover>& movers) {
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, throughFramebuffer ? fbo : 0);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         size_t n = movers.size();
@@ -213,9 +222,12 @@ struct PlainLoop {
             glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)(count * 96), vertices.data(), GL_STREAM_DRAW);
             glDrawElements(GL_TRIANGLES, (GLsizei)(count * 6), GL_UNSIGNED_SHORT, nullptr);
         }
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, ScreenW, ScreenH, 0, ScreenH, ScreenW, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        if (throughFramebuffer) {
+            // The framebuffer object holds the picture flipped: its first row is the top one.
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            glBlitFramebuffer(0, 0, ScreenW, ScreenH, 0, 0, ScreenW, ScreenH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
         SDL_GL_SwapWindow(window);
     }
 };
@@ -266,8 +278,8 @@ int main() {
         return 1;
     }
     Texture tex = graphics.LoadTexture(reinterpret_cast<const char*>(png.data()), (uint32_t)png.size(), false);
-    PlainLoop plain;
-    if (!tex || !plain.Open(texels)) {
+    PlainLoop plain, blitted;
+    if (!tex || !plain.Open(texels, false) || !blitted.Open(texels, true)) {
         std::fprintf(stderr, "no plain OpenGL loop\n");
         return 1;
     }
@@ -275,11 +287,13 @@ int main() {
     const char* threads = std::getenv("LP_NUM_THREADS");
     std::printf("llvmpipe threads: %s; %d rounds of %.1f s each, alternating; medians\n",
                 threads ? threads : "default (one per core)", Rounds, RoundSeconds);
-    std::printf("%8s  %12s %12s %7s  %14s %14s %7s\n", "quads", "engine fps", "plain fps", "ratio", "engine cpu ms",
-                "plain cpu ms", "ratio");
+    std::printf("engine and plain: straight into the window; fbo: the plain loop through a 16-bit depth "
+                "framebuffer object blitted to the window\n");
+    std::printf("%8s  %10s %10s %10s %7s %7s  %10s %10s %10s %7s %7s\n", "quads", "engine fps", "plain fps",
+                "fbo fps", "e/p", "f/p", "engine cpu", "plain cpu", "fbo cpu", "e/p", "f/p");
     for (int n : {1000, 10000, 50000}) {
-        std::vector<Mover> engineMovers = MakeMovers(n), plainMovers = MakeMovers(n);
-        std::vector<double> efps, pfps, ecpu, pcpu;
+        std::vector<Mover> engineMovers = MakeMovers(n), plainMovers = MakeMovers(n), fboMovers = MakeMovers(n);
+        std::vector<double> efps, pfps, ffps, ecpu, pcpu, fcpu;
         for (int round = 0; round < Rounds; round++) {
             Result e = RunRound([&] {
                 if (!graphics.BeginScene(nullptr))
@@ -296,18 +310,26 @@ int main() {
             });
             SDL_GL_MakeCurrent(plain.window, plain.context);
             Result p = RunRound([&] { plain.Frame(plainMovers); });
+            SDL_GL_MakeCurrent(blitted.window, blitted.context);
+            Result f = RunRound([&] { blitted.Frame(fboMovers); });
             efps.push_back(e.fps);
             ecpu.push_back(e.cpuMs);
             pfps.push_back(p.fps);
             pcpu.push_back(p.cpuMs);
+            ffps.push_back(f.fps);
+            fcpu.push_back(f.cpuMs);
         }
-        double ef = Median(efps), pf = Median(pfps), ec = Median(ecpu), pc = Median(pcpu);
-        std::printf("%8d  %12.1f %12.1f %7.3f  %14.3f %14.3f %7.3f\n", n, ef, pf, ef / pf, ec, pc, ec / pc);
+        double ef = Median(efps), pf = Median(pfps), ff = Median(ffps);
+        double ec = Median(ecpu), pc = Median(pcpu), fc = Median(fcpu);
+        std::printf("%8d  %10.1f %10.1f %10.1f %7.3f %7.3f  %10.3f %10.3f %10.3f %7.3f %7.3f\n", n, ef, pf, ff, ef / pf,
+                    ff / pf, ec, pc, fc, ec / pc, fc / pc);
         std::fflush(stdout);
     }
     graphics.Destroy();
     SDL_GL_DeleteContext(plain.context);
     SDL_DestroyWindow(plain.window);
+    SDL_GL_DeleteContext(blitted.context);
+    SDL_DestroyWindow(blitted.window);
     DestroyWindow(window);
     return 0;
 }

@@ -55,6 +55,12 @@ void App::Start() {
     // The activation during window creation came before the registry entry existed.
     active = true;
 
+    // Between frames the loop sleeps until a message arrives or the next frame is nearly due,
+    // then polls for the rest: the timer's wake-up may come late by the system's timer slack.
+    // Without the timer the loop polls all the time.
+    HANDLE frameTimer = CreateWaitableTimerA(nullptr, FALSE, nullptr);
+    const int64_t pollTicks = counterFrequency / 5000;  // 0.2 ms
+
     MSG msg;
     for (;;) {
         if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -66,14 +72,24 @@ void App::Start() {
         if (active || runWhileInactive) {
             LARGE_INTEGER now;
             QueryPerformanceCounter(&now);
-            // Busy poll until the interval has passed; a late frame is never made up.
-            if (now.QuadPart - lastFrameTime <= frameInterval) continue;
+            // Wait until the interval has passed; a late frame is never made up.
+            int64_t left = frameInterval - (now.QuadPart - lastFrameTime);
+            if (left >= 0) {
+                if (frameTimer && left > pollTicks && counterFrequency > 0) {
+                    LARGE_INTEGER due;  // 100-ns units from now
+                    due.QuadPart = -((left - pollTicks) * 10000000 / counterFrequency);
+                    if (due.QuadPart < 0 && SetWaitableTimer(frameTimer, &due, 0, nullptr, nullptr, FALSE))
+                        MsgWaitForMultipleObjects(1, &frameTimer, FALSE, INFINITE, QS_ALLINPUT);
+                }
+                continue;
+            }
             lastFrameTime = now.QuadPart;
             if (Frame()) break;
         } else {
             Sleep(1);
         }
     }
+    if (frameTimer) CloseHandle(frameTimer);
 }
 
 bool App::Frame() {

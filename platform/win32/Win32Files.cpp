@@ -227,6 +227,7 @@ BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD writte
 
 BOOL WINAPI CloseHandle(HANDLE object) {
     Object* file = RemoveHandle(reinterpret_cast<uintptr_t>(object), Kind::File);
+    if (!file) file = RemoveHandle(reinterpret_cast<uintptr_t>(object), Kind::Timer);
     if (!file) {
         SetLastError(ErrorInvalidHandle);
         return FALSE;

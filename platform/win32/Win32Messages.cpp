@@ -4,6 +4,16 @@
 // PeekMessageA first turns SDL's pending events into posted messages for the windows they
 // concern, then hands out the oldest message of the calling thread; when none waits, a window
 // that needs painting yields WM_PAINT until its window procedure validates it (DefWindowProcA).
+//
+// MsgWaitForMultipleObjects waits on SDL's event wait, which sleeps on the display connection,
+// so an event wakes it at once; a message posted from another thread pushes an SDL event to
+// wake it. SDL's wait counts in milliseconds: the part of a timer's wait below a millisecond is
+// slept without watching for events.
+#include <time.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cmath>
 #include <mutex>
 #include <thread>
@@ -16,15 +26,27 @@ namespace win32 {
 
 bool Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     WindowState& s = TheWindowState();
-    std::lock_guard<std::mutex> guard(s.queueLock);
-    // The window is looked up under the lock that its destruction takes to purge its messages,
-    // so a message posted from another thread either comes before that purge or is refused.
-    auto owner = s.messageThreads.find(window);
-    if (owner == s.messageThreads.end()) return false;
-    QueuedMessage q;
-    q.thread = owner->second;
-    q.msg = MSG{window, message, wParam, lParam, GetTickCount(), s.pointer};
-    s.queue.push_back(q);
+    std::thread::id receiver;
+    {
+        std::lock_guard<std::mutex> guard(s.queueLock);
+        // The window is looked up under the lock that its destruction takes to purge its
+        // messages, so a message posted from another thread either comes before that purge or
+        // is refused.
+        auto owner = s.messageThreads.find(window);
+        if (owner == s.messageThreads.end()) return false;
+        QueuedMessage q;
+        q.thread = owner->second;
+        q.msg = MSG{window, message, wParam, lParam, GetTickCount(), s.pointer};
+        s.queue.push_back(q);
+        receiver = q.thread;
+    }
+    // A thread waiting for its messages in SDL's event wait learns of one from another thread.
+    if (receiver != std::this_thread::get_id() && s.videoReady) {
+        SDL_Event wake;
+        SDL_zero(wake);
+        wake.type = SDL_USEREVENT;
+        SDL_PushEvent(&wake);
+    }
     return true;
 }
 
@@ -229,6 +251,29 @@ void PumpSdl() {
     }
 }
 
+struct TimerObject : Object {
+    TimerObject() : Object(Kind::Timer) {}
+    std::mutex lock;
+    bool manualReset = false;
+    bool set = false;  // signalled once due has passed
+    int64_t due = 0;   // nanoseconds of CLOCK_MONOTONIC
+};
+
+int64_t MonotonicNow() {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+void SleepNanoseconds(int64_t ns) {
+    if (ns <= 0) return;
+    timespec wait;
+    wait.tv_sec = static_cast<time_t>(ns / 1000000000);
+    wait.tv_nsec = static_cast<long>(ns % 1000000000);
+    while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
+    }
+}
+
 bool InRange(UINT message, UINT low, UINT high) {
     return (low == 0 && high == 0) || (message >= low && message <= high);
 }
@@ -277,6 +322,115 @@ BOOL WINAPI PeekMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax,
         }
     }
     return FALSE;
+}
+
+HANDLE WINAPI CreateWaitableTimerA(LPSECURITY_ATTRIBUTES security, BOOL manualReset, LPCSTR name) {
+    (void)security;
+    if (name) {
+        SetLastError(ErrorInvalidParameter);
+        return nullptr;
+    }
+    TimerObject* timer = new TimerObject;
+    timer->manualReset = manualReset != FALSE;
+    uintptr_t handle = AddHandle(timer);
+    if (!handle) {
+        delete timer;
+        SetLastError(ErrorNotEnoughMemory);
+        return nullptr;
+    }
+    return reinterpret_cast<HANDLE>(handle);
+}
+
+BOOL WINAPI SetWaitableTimer(HANDLE handle, const LARGE_INTEGER* dueTime, LONG period,
+                             PTIMERAPCROUTINE completion, LPVOID argument, BOOL resume) {
+    (void)argument;
+    (void)resume;
+    TimerObject* timer =
+        static_cast<TimerObject*>(LookupHandle(reinterpret_cast<uintptr_t>(handle), Kind::Timer));
+    if (!timer) {
+        SetLastError(ErrorInvalidHandle);
+        return FALSE;
+    }
+    if (!dueTime || period != 0 || completion) {
+        SetLastError(ErrorInvalidParameter);
+        return FALSE;
+    }
+    int64_t now = MonotonicNow();
+    int64_t due;
+    if (dueTime->QuadPart < 0) {
+        int64_t wait = -dueTime->QuadPart;
+        due = wait > (INT64_MAX - now) / 100 ? INT64_MAX : now + wait * 100;
+    } else {
+        // FILETIME: 100-nanosecond units since 1601; the Unix epoch is 11644473600 s later.
+        timespec real;
+        clock_gettime(CLOCK_REALTIME, &real);
+        int64_t realNow = static_cast<int64_t>(real.tv_sec) * 1000000000 + real.tv_nsec;
+        // A time already past (as 0 is) makes the timer due at once.
+        int64_t realNow100 = realNow / 100 + 116444736000000000LL;
+        int64_t ahead = dueTime->QuadPart - realNow100;
+        due = ahead <= 0 ? now : ahead > (INT64_MAX - now) / 100 ? INT64_MAX : now + ahead * 100;
+    }
+    std::lock_guard<std::mutex> guard(timer->lock);
+    timer->due = due;
+    timer->set = true;
+    return TRUE;
+}
+
+BOOL WINAPI CancelWaitableTimer(HANDLE handle) {
+    TimerObject* timer =
+        static_cast<TimerObject*>(LookupHandle(reinterpret_cast<uintptr_t>(handle), Kind::Timer));
+    if (!timer) {
+        SetLastError(ErrorInvalidHandle);
+        return FALSE;
+    }
+    std::lock_guard<std::mutex> guard(timer->lock);
+    timer->set = false;
+    return TRUE;
+}
+
+DWORD WINAPI MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll,
+                                       DWORD milliseconds, DWORD wakeMask) {
+    if (waitAll || (count > 0 && !handles) || count > 64) {
+        SetLastError(ErrorInvalidParameter);
+        return WAIT_FAILED;
+    }
+    const int64_t start = MonotonicNow();
+    const int64_t end = milliseconds == INFINITE ? INT64_MAX : start + int64_t(milliseconds) * 1000000;
+    WindowState& s = TheWindowState();
+    for (;;) {
+        if (wakeMask) {
+            MSG waiting;
+            if (PeekMessageA(&waiting, nullptr, 0, 0, PM_NOREMOVE)) return WAIT_OBJECT_0 + count;
+        }
+        int64_t now = MonotonicNow();
+        int64_t until = end;
+        for (DWORD i = 0; i < count; ++i) {
+            TimerObject* timer = static_cast<TimerObject*>(
+                LookupHandle(reinterpret_cast<uintptr_t>(handles[i]), Kind::Timer));
+            if (!timer) {
+                SetLastError(ErrorInvalidHandle);
+                return WAIT_FAILED;
+            }
+            std::lock_guard<std::mutex> guard(timer->lock);
+            if (!timer->set) continue;
+            if (timer->due <= now) {
+                if (!timer->manualReset) timer->set = false;
+                return WAIT_OBJECT_0 + i;
+            }
+            until = std::min(until, timer->due);
+        }
+        if (now >= end) return WAIT_TIMEOUT;
+        int64_t wait = until - now;
+        bool watchEvents = wakeMask && s.videoReady && std::this_thread::get_id() == s.videoThread;
+        if (watchEvents && wait >= 1000000) {
+            SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<int64_t>(wait / 1000000, INT_MAX)));
+        } else if (watchEvents || !wakeMask) {
+            SleepNanoseconds(wait);
+        } else {
+            // Messages posted from elsewhere are looked for every millisecond.
+            SleepNanoseconds(std::min<int64_t>(wait, 1000000));
+        }
+    }
 }
 
 LRESULT WINAPI DispatchMessageA(const MSG* msg) {

@@ -43,7 +43,7 @@ void SetLastError(DWORD code);
 // The Windows error code for an errno value.
 DWORD ErrorFromErrno(int error);
 
-enum class Kind { Window, Icon, Cursor, File, Find, Module };
+enum class Kind { Window, Icon, Cursor, File, Find, Module, Timer };
 
 // Every object behind a handle. The table owns the objects; RemoveHandle hands one back for
 // the caller to delete.

@@ -175,6 +175,9 @@ bool EnsureVideo() {
     // The program closes its windows itself; SDL must not turn the last close into a quit.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // Every poll reads the display connection anew, also after a wait for events
+    // (MsgWaitForMultipleObjects) has left events in SDL's queue.
+    SDL_SetHint(SDL_HINT_POLL_SENTINEL, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     // Without a display SDL falls back to drawing nowhere; a window nobody can see is a failure
     // to open one, unless that driver was asked for by name.

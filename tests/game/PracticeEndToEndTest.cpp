@@ -148,7 +148,9 @@ int Choose(const ProbeState& s, bool right, int lead, int* aimX, int* aimY) {
         if (f.vy > 1.0f) continue;  // on its way down and out
         bool blocked = false;
         for (const FlowerInfo& o : s.flowers) {
-            if (o.index != f.index && o.state == 0 && Inside(o, lead, cx, cy, 25.0f)) blocked = true;
+            if (o.index != f.index && o.state == 0 && Inside(o, lead, cx, cy, 25.0f)) {
+                blocked = true;
+            }
         }
         if (blocked) continue;
         *aimX = static_cast<int>(cx);
@@ -335,7 +337,8 @@ protected:
 
     // F12 and the snapshot it writes, read back.
     bool Snapshot(gametest::Bitmap& frame) {
-        std::string file = snapshots + "/snapshot_" + std::to_string(HighestSnapshot() + 1) + ".bmp";
+        std::string file =
+            snapshots + "/snapshot_" + std::to_string(HighestSnapshot() + 1) + ".bmp";
         Key("F12");
         double until = Now() + 5.0;
         while (Now() < until) {
@@ -356,10 +359,11 @@ protected:
     ProbeState last;
 };
 
-// A bright gold pixel of the glow: much red and green, far less blue.
-bool Glow(uint32_t p) {
+// A pixel of the ring around a marked flower: its cyan, which no flower, glyph or background
+// of the game has.
+bool Ring(uint32_t p) {
     int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-    return r >= 235 && g >= 180 && b + 60 <= g;
+    return r <= 70 && g >= 180 && b >= 210;
 }
 
 int CountIn(const gametest::Bitmap& frame, int x1, int y1, int x2, int y2, bool (*test)(uint32_t)) {
@@ -426,7 +430,7 @@ TEST_F(PracticeEndToEnd, TitleSetupRoundWithAMissResultsAndBack) {
     EXPECT_EQ(last.lives, 5) << "a miss costs no life";
     EXPECT_EQ(last.answered, 0);
 
-    // The marked flower glows where the target flies; no other flower does.
+    // The marked flower's ring shows where the target flies; around no other flower.
     gametest::Bitmap frame;
     ASSERT_TRUE(Snapshot(frame));
     ProbeState s = Probe();
@@ -434,17 +438,14 @@ TEST_F(PracticeEndToEnd, TitleSetupRoundWithAMissResultsAndBack) {
     ASSERT_LT(s.targetIndex, static_cast<int>(s.flowers.size()));
     const FlowerInfo& marked = s.flowers[s.targetIndex];
     EXPECT_EQ(marked.marked, 1);
-    int near = CountIn(frame, static_cast<int>(marked.x) - 90, static_cast<int>(marked.y) - 90,
-                       static_cast<int>(marked.x) + 90, static_cast<int>(marked.y) + 90, Glow);
-    EXPECT_GT(near, 150) << "glow pixels around the marked flower at " << marked.x << ","
+    const int reach = static_cast<int>(marked.x2 - marked.x1) + 20;  // the ring, and some lag
+    const int cx = static_cast<int>(marked.x);
+    const int cy = static_cast<int>(marked.y);
+    int near = CountIn(frame, cx - reach, cy - reach, cx + reach, cy + reach, Ring);
+    EXPECT_GT(near, 300) << "the ring around the marked flower at " << marked.x << ","
                          << marked.y;
-    for (const FlowerInfo& f : s.flowers) {
-        if (f.index == marked.index || f.state == 2) continue;
-        if (std::abs(f.x - marked.x) < 200 && std::abs(f.y - marked.y) < 200) continue;
-        int other = CountIn(frame, static_cast<int>(f.x) - 40, static_cast<int>(f.y) - 40,
-                            static_cast<int>(f.x) + 40, static_cast<int>(f.y) + 40, Glow);
-        EXPECT_LT(other, near / 4) << "flower " << f.index << " unmarked";
-    }
+    EXPECT_EQ(CountIn(frame, 0, 0, 640, 480, Ring), near) << "and nowhere else";
+    for (const FlowerInfo& f : s.flowers) EXPECT_EQ(f.marked, f.index == marked.index ? 1 : 0);
 
     // Now the right flower.
     bool answered = false;

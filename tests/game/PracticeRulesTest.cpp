@@ -18,7 +18,9 @@
 #include "game/BoardRules.h"
 #include "game/Flower.h"
 #include "game/PracticeSettings.h"
+#include "game/PlayScene.h"
 #include "game/PracticeStats.h"
+#include "game/SceneDirector.h"
 #include "tests/support/GameWindow.h"
 #include "tests/support/PlayWorld.h"
 
@@ -118,7 +120,8 @@ TEST(PracticeRules, ClicksBeforeTheSoundHasEndedAreNotJudged) {
         } else {
             ASSERT_TRUE(WaitHeard(board));
         }
-        EXPECT_STREQ(board.ShownRomaji(), c.judged ? RomajiText(board.CardOf(board.target), RomajiHepburn) : "")
+        const char* romaji = RomajiText(board.CardOf(board.target), RomajiHepburn);
+        EXPECT_STREQ(board.ShownRomaji(), c.judged ? romaji : "")
             << "the romaji shows only once the sound has been heard";
         int target = board.target;
         ClickFlower(board, target);
@@ -243,15 +246,20 @@ TEST(PracticeRules, AMissKeepsAndMarksTheTargetReplaysItAndCostsNothing) {
         EXPECT_EQ(board.cuePlays, plays + 1) << "its sound again";
         float played = Audio::ChannelSeconds(board.cueChannel);
         EXPECT_EQ(Seconds100(played), Seconds100(SampleSeconds(heardCard)));
-        EXPECT_STREQ(board.ShownRomaji(), RomajiText(heardCard, style == RomajiGame ? RomajiGame : RomajiHepburn))
-            << "the romaji shows after a miss, in every style";
+        const char* romaji =
+            RomajiText(heardCard, style == RomajiGame ? RomajiGame : RomajiHepburn);
+        EXPECT_STREQ(board.ShownRomaji(), romaji) << "the romaji shows after a miss, in any style";
+        EXPECT_EQ(board.flowers[target].flower->markRing, board.ringSprite);
+        ASSERT_NE(board.ringSprite, nullptr);
+        EXPECT_GT(board.ringSprite->width, 0.0f) << "the ring picture is there";
         EXPECT_EQ(gameProgress.lives, 5) << "no life lost";
         EXPECT_EQ(gameProgress.score, 0);
         EXPECT_EQ(board.answered, 0);
         ASSERT_EQ(practiceStats.mistakes.size(), 1u);
         EXPECT_EQ(practiceStats.mistakes[0].heardCard, heardCard);
         EXPECT_EQ(practiceStats.mistakes[0].clickedCard, wrongCard);
-        EXPECT_NE(std::find(board.askAgain.begin(), board.askAgain.end(), wrongCard), board.askAgain.end());
+        EXPECT_NE(std::find(board.askAgain.begin(), board.askAgain.end(), wrongCard),
+                  board.askAgain.end());
 
         // The right flower now: an answer, but not at the first try.
         ClickFlower(board, target);
@@ -371,7 +379,9 @@ TEST(PracticeRules, WavesHoldOnlyTheChosenRowsAndScript) {
         PracticeSettings settings = DefaultPracticeSettings();
         settings.rows = c.rows;
         settings.script = c.script;
-        for (int card : PracticeCards(settings)) EXPECT_TRUE(seen[card]) << "never thrown: " << card;
+        for (int card : PracticeCards(settings)) {
+            EXPECT_TRUE(seen[card]) << "never thrown: " << card;
+        }
         EXPECT_EQ(board.pool.size(), PracticeCards(settings).size()) << "caught or not, cards stay";
     }
 }
@@ -408,9 +418,53 @@ TEST(PracticeRules, RomajiInEachStyle) {
                 ASSERT_GE(wrong, 0);
                 ClickFlower(board, wrong);
                 EXPECT_STREQ(board.ShownRomaji(), shown) << "after a miss";
+                // Answered: the answer stays shown until the next target's sound begins.
+                ClickFlower(board, board.target);
+                ASSERT_EQ(board.answered, 1);
+                EXPECT_STREQ(board.ShownRomaji(), shown) << "once answered";
+                for (int frame = 0; frame < 1000 && board.answeredCard >= 0; ++frame) Frame(board);
+                if (style == RomajiHidden) {
+                    EXPECT_STREQ(board.ShownRomaji(), "") << "the next target hidden again";
+                }
             }
         }
     }
+}
+
+// The round's scene pauses on Space as the game's does; Esc leaves the round (paused or not),
+// where the game's scene pauses on it.
+TEST(PracticeRules, SpacePausesTheRoundEscLeavesIt) {
+    REQUIRE_WORLD();
+    auto update = [](PlayScene& scene, int key) {
+        SetFrameTime(0.01);
+        if (key) PostKey(key);
+        int result = scene.Update();
+        input->ClearFrame();
+        return result;
+    };
+    PlayScene round(1, Practice(0x1, ScriptBoth, RomajiHepburn));
+    round.Enter();
+    NewGame(37);
+    for (int frame = 0; frame < 300 && round.phase != 4; ++frame) update(round, 0);
+    ASSERT_EQ(round.phase, 4);
+    update(round, VK_SPACE);
+    ASSERT_TRUE(round.paused);
+    float time = gameProgress.playTime;
+    int cue = round.board->cuePlays;
+    for (int frame = 0; frame < 200; ++frame) EXPECT_EQ(update(round, 0), 0);
+    EXPECT_EQ(gameProgress.playTime, time) << "nothing advances while paused";
+    EXPECT_EQ(round.board->cuePlays, cue);
+    EXPECT_EQ(update(round, VK_ESCAPE), PlayRoundLeft);
+    update(round, VK_SPACE);
+    EXPECT_FALSE(round.paused);
+    EXPECT_EQ(update(round, VK_ESCAPE), PlayRoundLeft);
+    round.Leave();
+
+    PlayScene game(1);
+    game.Enter();
+    EXPECT_EQ(update(game, VK_ESCAPE), 0);
+    EXPECT_TRUE(game.paused) << "the game's scene still pauses on Esc";
+    game.Leave();
 }
 
 // The angle of a drawn quad's top edge.
@@ -425,6 +479,7 @@ TEST(PracticeRules, KanaAreDrawnUpright) {
         SCOPED_TRACE(practice ? "practice" : "game");
         Board board(1, practice ? Practice(0x3FF, ScriptBoth, RomajiHepburn) : GameRules());
         NewGame(29);
+        EXPECT_EQ(board.ringSprite != nullptr, practice) << "the game's board makes no ring";
         for (int wave = 0; wave < 10; ++wave) {
             board.SpawnWave();
             ASSERT_TRUE(graphics->BeginScene(nullptr));

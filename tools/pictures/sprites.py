@@ -83,6 +83,18 @@ def make_practice_hint():
     save_png(render_svg(W, H, body, defs, scale=4), "image", "practice.png")
 
 
+def make_ring():
+    # The ring drawn around the flower a practice round marks after a miss: white, so that the
+    # game tints it; a solid band with a soft glow on both sides.
+    W = H = 128
+    defs = ('<filter id="glow" x="-20%" y="-20%" width="140%" height="140%">'
+            '<feGaussianBlur stdDeviation="4"/></filter>')
+    body = ('<circle cx="64" cy="64" r="52" fill="none" stroke="#ffffff" stroke-width="14" '
+            'opacity="0.7" filter="url(#glow)"/>'
+            '<circle cx="64" cy="64" r="52" fill="none" stroke="#ffffff" stroke-width="7"/>')
+    save_png(render_svg(W, H, body, defs, scale=4), "image", "ring.png")
+
+
 def make_ready():
     W, H = 400, 135
     defs = GOLD_GRAD.format(id="gold")
@@ -465,6 +477,7 @@ def make_all():
     make_title()
     make_press()
     make_practice_hint()
+    make_ring()
     make_ready()
     make_butterfly()
     make_door()

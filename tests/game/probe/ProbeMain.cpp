@@ -1,8 +1,9 @@
 // The game with a window onto its play for the end-to-end test: the real entry, assets, director
 // and scenes, but every scene is wrapped so that after each drawn frame the state the scripted
 // player needs (scene, progress, the board's target and flowers, the practice set-up and
-// results) is written to a small text file. The file named by VORELIN_PROBE_FILE (default "probe.txt" in the current directory) is
-// replaced whole each frame, so a reader never sees half of it.
+// results) is written to a small text file. The file named by VORELIN_PROBE_FILE (default
+// "probe.txt" in the current directory) is replaced whole each frame, so a reader never sees
+// half of it.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -83,7 +84,8 @@ private:
                              board->target);
                 for (size_t i = 0; i < board->flowers.size(); ++i) {
                     const Flower& f = *board->flowers[i].flower;
-                    std::fprintf(out, "flower %zu %.3f %.3f %.4f %.4f %.2f %.2f %.2f %.2f %d %d %s %d\n",
+                    std::fprintf(out,
+                                 "flower %zu %.3f %.3f %.4f %.4f %.2f %.2f %.2f %.2f %d %d %s %d\n",
                                  i, f.x, f.y, f.vx, f.vy, f.hitBox.x1, f.hitBox.y1, f.hitBox.x2,
                                  f.hitBox.y2, f.state, board->flowers[i].clicked ? 1 : 0,
                                  kanaEntries[board->CardOf(static_cast<int>(i))].romaji,
