@@ -67,7 +67,7 @@ install(FILES ${VORELIN_PACKAGING_SOURCE}/org.vorelin.vorelin.metainfo.xml
 # The icon at the theme's sizes, made from the icon file the program embeds.
 set(VORELIN_ICON_SIZES 16 22 24 32 48 64 128 256)
 add_executable(vorelin_icon_sizes ${VORELIN_PACKAGING_SOURCE}/IconSizes.cpp)
-target_link_libraries(vorelin_icon_sizes PRIVATE platform_win32 stb)
+target_link_libraries(vorelin_icon_sizes PRIVATE platform_win32 PkgConfig::SDL2 stb)
 set(icons)
 foreach(size ${VORELIN_ICON_SIZES})
   list(APPEND icons ${VORELIN_PACKAGING_BINARY}/hicolor/${size}x${size}/apps/vorelin.png)

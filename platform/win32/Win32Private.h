@@ -4,7 +4,7 @@
 // examine their parts.
 #pragma once
 
-#include <SDL2/SDL.h>
+#include <SDL.h>
 
 #include <cstdint>
 #include <deque>

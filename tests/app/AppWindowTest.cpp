@@ -1,7 +1,7 @@
 // The App on a real window: creation, the window procedure's table driven by messages sent,
 // posted and typed through SDL, the main loop, title and icon, start-up and shut-down.
 #include <gtest/gtest.h>
-#include <SDL2/SDL.h>
+#include <SDL.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -17,7 +17,7 @@
 #include "engine/app/WindowRegistry.h"
 #include "engine/resource/ResourceLoader.h"
 #include "platform/win32/Win32Links.h"
-#include "tests/platform/PlatformTestSupport.h"
+#include "tests/support/RecordingWindow.h"
 
 namespace {
 

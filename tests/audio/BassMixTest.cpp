@@ -9,7 +9,7 @@
 
 #include "platform/bass/Bass.h"
 #include "platform/bass/BassPrivate.h"
-#include "tests/audio/SoundFiles.h"
+#include "tests/support/SoundFiles.h"
 
 using namespace soundfiles;
 

@@ -11,7 +11,7 @@
 
 #include "platform/bass/Bass.h"
 #include "platform/bass/BassPrivate.h"
-#include "tests/audio/SoundFiles.h"
+#include "tests/support/SoundFiles.h"
 
 using namespace soundfiles;
 

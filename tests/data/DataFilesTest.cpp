@@ -32,20 +32,8 @@ bool ReadFile(const std::string& name, Bytes& out) {
     return true;
 }
 
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgba;
-    const uint8_t* At(int x, int y) const { return &rgba[(size_t(y) * width + x) * 4]; }
-};
-
-bool ReadPicture(const std::string& name, Picture& out) {
-    testsupport::Picture picture;
-    if (!picture.Load(name)) return false;
-    out.width = picture.width;
-    out.height = picture.height;
-    out.rgba = picture.Rgba();
-    return true;
-}
+using Picture = testsupport::RgbaPicture;
+using testsupport::ReadPicture;
 
 // The kana sample names of the game's kana table, in chart order (the gap cells repeat vowels).
 const char* const KanaSamples[] = {

@@ -19,9 +19,7 @@
 #include <string>
 #include <vector>
 
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
+#include "tests/support/Pictures.h"
 
 namespace {
 
@@ -30,20 +28,8 @@ const uint32_t UsrTint = 0xFFD7EA;
 const uint32_t BestTint = 0x8A6C6C;
 const uint32_t GlyphTints[5] = {0x62E200, 0xB40097, 0x35D2AB, 0x00BB3F, 0x2219B2};
 
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgba;
-    const uint8_t* At(int x, int y) const { return &rgba[(size_t(y) * width + x) * 4]; }
-};
-
-bool ReadPicture(const std::string& name, Picture& out) {
-    int channels = 0;
-    stbi_uc* pixels = stbi_load(name.c_str(), &out.width, &out.height, &channels, 4);
-    if (!pixels) return false;
-    out.rgba.assign(pixels, pixels + size_t(out.width) * out.height * 4);
-    stbi_image_free(pixels);
-    return true;
-}
+using Picture = testsupport::RgbaPicture;
+using testsupport::ReadPicture;
 
 double Linear(double c) {
     c /= 255.0;

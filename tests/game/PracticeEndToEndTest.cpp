@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "game/PracticeSettings.h"
-#include "test_game_app.h"
+#include "tests/support/GameWindow.h"
 
 extern char** environ;
 

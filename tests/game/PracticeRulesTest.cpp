@@ -21,8 +21,8 @@
 #include "game/PlayScene.h"
 #include "game/PracticeStats.h"
 #include "game/SceneDirector.h"
-#include "test_game_app.h"
-#include "test_play_world.h"
+#include "tests/support/GameWindow.h"
+#include "tests/support/PlayWorld.h"
 
 namespace {
 

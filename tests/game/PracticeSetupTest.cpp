@@ -18,7 +18,7 @@
 #include "game/Scene.h"
 #include "game/SceneDirector.h"
 #include "game/TitleScene.h"
-#include "test_game_app.h"
+#include "tests/support/GameWindow.h"
 
 using namespace gametest;
 

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "GraphicsTestSupport.h"
+#include "tests/support/GraphicsFixture.h"
 
 namespace {
 

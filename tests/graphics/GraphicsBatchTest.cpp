@@ -1,5 +1,5 @@
 // The batch rules, seen through the device's counters and states.
-#include "GraphicsTestSupport.h"
+#include "tests/support/GraphicsFixture.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <unistd.h>
 
-#include "GraphicsTestSupport.h"
+#include "tests/support/GraphicsFixture.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // they run alone (other programs' tests on the same display would see them).
 #include <SDL.h>
 
-#include "GraphicsTestSupport.h"
+#include "tests/support/GraphicsFixture.h"
 #include "platform/win32/Win32Links.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // What reaches the pixels: coverage, texel alignment, depth, the alpha test and blending.
-#include "GraphicsTestSupport.h"
+#include "tests/support/GraphicsFixture.h"
 
 namespace {
 

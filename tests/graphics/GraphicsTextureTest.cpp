@@ -6,7 +6,7 @@
 
 #include <unistd.h>
 
-#include "GraphicsTestSupport.h"
+#include "tests/support/GraphicsFixture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/win32/Win32Private.h"
-#include "tests/platform/PlatformTestSupport.h"
+#include "tests/support/RecordingWindow.h"
 #include "tests/support/Pictures.h"
 
 namespace {

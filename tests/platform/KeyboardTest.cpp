@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/win32/Win32Links.h"
-#include "tests/platform/PlatformTestSupport.h"
+#include "tests/support/RecordingWindow.h"
 
 namespace {
 

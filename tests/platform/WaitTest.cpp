@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "platform/win32/Win32Links.h"
-#include "tests/platform/PlatformTestSupport.h"
+#include "tests/support/RecordingWindow.h"
 
 namespace {
 

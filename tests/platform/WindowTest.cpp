@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "platform/win32/Win32Links.h"
-#include "tests/platform/PlatformTestSupport.h"
+#include "tests/support/RecordingWindow.h"
 
 namespace {
 

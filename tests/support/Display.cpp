@@ -1,3 +1,4 @@
+// Whether an X display is there for the tests.
 #include "tests/support/Display.h"
 
 #include <cstdlib>

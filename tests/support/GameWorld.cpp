@@ -1,3 +1,4 @@
+// The game's world started and closed for the game's test programs.
 #include "tests/support/GameWorld.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Picture files decoded and encoded through stb, compiled once for every test program.
 #include "tests/support/Pictures.h"
 
 #include <algorithm>
@@ -186,6 +187,15 @@ std::vector<uint8_t> Picture::Rgba() const {
         bytes[4 * i + 3] = static_cast<uint8_t>(pixels[i] >> 24);
     }
     return bytes;
+}
+
+bool ReadPicture(const std::string& file, RgbaPicture& out) {
+    Picture picture;
+    if (!picture.Load(file)) return false;
+    out.width = picture.width;
+    out.height = picture.height;
+    out.rgba = picture.Rgba();
+    return true;
 }
 
 std::vector<uint8_t> EncodeImage(const char* kind, int w, int h, const std::vector<uint32_t>& argb) {

@@ -23,6 +23,16 @@ struct Picture {
     std::vector<uint8_t> Rgba() const;
 };
 
+// A picture decoded to bytes R, G, B, A per pixel, top row first.
+struct RgbaPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+    const uint8_t* At(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
+};
+// False when the file is missing or no picture stb can read.
+bool ReadPicture(const std::string& file, RgbaPicture& out);
+
 // An image file made in memory: kind "png", "bmp", "tga" or "jpg", of 0xAARRGGBB pixels, top
 // row first; empty for another kind.
 std::vector<uint8_t> EncodeImage(const char* kind, int w, int h, const std::vector<uint32_t>& argb);

@@ -1,3 +1,4 @@
+// Temporary folders for the tests' files.
 #include "tests/support/TempFolder.h"
 
 #include <cstdio>

@@ -1,9 +1,11 @@
+// Sprite animations over a real sheet texture on the toolkit App: how frames run across the
+// rows of the sheet, wrap, play in each mode, advance by long steps and keep their mirroring.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "ToolkitTestApp.h"
+#include "tests/support/ToolkitApp.h"
 #include "engine/app/App.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/toolkit/Animation.h"

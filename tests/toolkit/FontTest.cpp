@@ -1,9 +1,12 @@
+// The bitmap-font reader and font layout on the toolkit App: the description file's lines and
+// table, the pen's movement by alignment, shifts, tracking and line feeds, and stand-ins for
+// missing letters.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "ToolkitTestApp.h"
+#include "tests/support/ToolkitApp.h"
 #include "engine/app/App.h"
 #include "engine/toolkit/Font.h"
 #include "engine/toolkit/Sprite.h"

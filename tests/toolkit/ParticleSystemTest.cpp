@@ -1,10 +1,12 @@
+// Particle systems on the toolkit App: the description file, emission and its fractions, the
+// emitter's lifetime, accelerations, seeds and stopping, stepped frame by frame.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <string>
 
-#include "ToolkitTestApp.h"
+#include "tests/support/ToolkitApp.h"
 #include "engine/app/App.h"
 #include "engine/app/Random.h"
 #include "engine/toolkit/ParticleSystem.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "ToolkitTestApp.h"
+#include "tests/support/ToolkitApp.h"
 #include "engine/app/App.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/toolkit/Sprite.h"

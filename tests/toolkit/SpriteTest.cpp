@@ -1,9 +1,11 @@
+// Sprites and rectangles on the toolkit App: texture coordinates, anchors, mirroring, the
+// transformed quad's corners, and rectangle edges.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 
-#include "ToolkitTestApp.h"
+#include "tests/support/ToolkitApp.h"
 #include "engine/app/App.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/toolkit/Rect.h"

@@ -10,7 +10,7 @@
 #include "engine/toolkit/ParticleSystem.h"
 #include "game/Board.h"
 #include "game/Flower.h"
-#include "test_play_world.h"
+#include "tests/support/PlayWorld.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "game/GameProgress.h"
 #include "game/Scene.h"
 #include "game/SceneDirector.h"
-#include "test_game_app.h"
+#include "tests/support/GameWindow.h"
 #include "tests/support/Pictures.h"
 
 using namespace gametest;

@@ -1,4 +1,5 @@
-#include "tests/platform/PlatformTestSupport.h"
+// The recording test window class and the SDL events pushed through the Windows-call layer.
+#include "tests/support/RecordingWindow.h"
 
 #include <cstdlib>
 

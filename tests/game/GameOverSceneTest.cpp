@@ -6,7 +6,7 @@
 
 #include "engine/toolkit/Font.h"
 #include "game/GameOverScene.h"
-#include "test_play_world.h"
+#include "tests/support/PlayWorld.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "test_game_app.h"
+#include "tests/support/GameWindow.h"
 #include "tests/support/Pictures.h"
 
 extern char** environ;

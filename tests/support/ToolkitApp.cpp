@@ -1,4 +1,5 @@
-#include "ToolkitTestApp.h"
+// The toolkit tests' one App, their scratch files and their back-buffer read-back.
+#include "tests/support/ToolkitApp.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,7 +1,7 @@
 // The title screen: the blinking press picture, the keys that end it, the butterfly.
 #include "engine/toolkit/Animation.h"
 #include "game/TitleScene.h"
-#include "test_game_app.h"
+#include "tests/support/GameWindow.h"
 
 using namespace gametest;
 

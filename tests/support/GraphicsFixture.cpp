@@ -1,4 +1,5 @@
-#include "GraphicsTestSupport.h"
+// A real window with a real Graphics device for the graphics tests, and pixel helpers.
+#include "tests/support/GraphicsFixture.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,7 +7,7 @@
 
 #include "engine/resource/ResourceLoader.h"
 #include "game/Snapshot.h"
-#include "test_game_app.h"
+#include "tests/support/GameWindow.h"
 
 using namespace gametest;
 

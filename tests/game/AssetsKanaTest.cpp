@@ -7,7 +7,7 @@
 #include "engine/toolkit/Font.h"
 #include "engine/toolkit/Sprite.h"
 #include "game/GameAssets.h"
-#include "test_game_app.h"
+#include "tests/support/GameWindow.h"
 
 using namespace gametest;
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/bass/Bass.h"
-#include "tests/audio/SoundFiles.h"
+#include "tests/support/SoundFiles.h"
 
 using namespace soundfiles;
 

@@ -6,7 +6,7 @@
 
 #include "engine/app/Engine.h"
 #include "engine/audio/Audio.h"
-#include "tests/audio/SoundFiles.h"
+#include "tests/support/SoundFiles.h"
 
 using namespace soundfiles;
 

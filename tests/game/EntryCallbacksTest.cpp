@@ -8,7 +8,7 @@
 #include "game/GameEntry.h"
 #include "game/GameProgress.h"
 #include "game/SceneDirector.h"
-#include "test_game_app.h"
+#include "tests/support/GameWindow.h"
 
 using namespace gametest;
 

@@ -2,7 +2,7 @@
 // helpers to feed SDL events through the layer's message queue.
 #pragma once
 
-#include <SDL2/SDL.h>
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <vector>

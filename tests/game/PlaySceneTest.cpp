@@ -3,7 +3,7 @@
 
 #include "game/Board.h"
 #include "game/PlayScene.h"
-#include "test_play_world.h"
+#include "tests/support/PlayWorld.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The logo splash: how it ends, and what it draws.
 #include "engine/toolkit/Sprite.h"
 #include "game/SplashScene.h"
-#include "test_game_app.h"
+#include "tests/support/GameWindow.h"
 
 using namespace gametest;
 

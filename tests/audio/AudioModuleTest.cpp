@@ -14,7 +14,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/resource/ResourceLoader.h"
 #include "platform/bass/Bass.h"
-#include "tests/audio/SoundFiles.h"
+#include "tests/support/SoundFiles.h"
 
 using namespace soundfiles;
 

@@ -5,7 +5,7 @@
 
 #include "engine/app/Random.h"
 #include "game/Flower.h"
-#include "test_play_world.h"
+#include "tests/support/PlayWorld.h"
 
 namespace {
 
