@@ -271,6 +271,29 @@ int LoadLearningRecordFrom(const char* fileName, LearningRecord& record, char* a
     return RecordStuck;
 }
 
+namespace {
+
+// The temporary files of saves cut short (the program killed between making and renaming one)
+// are removed after a save that went through.
+void RemoveLeftovers(const char* folder) {
+    char pattern[PathSize];
+    int length = std::snprintf(pattern, sizeof pattern, "%s%s%s*.TMP", folder,
+                               std::strcmp(folder, ".") == 0 ? "\\" : "", TemporaryPrefix);
+    if (length < 0 || static_cast<size_t>(length) >= sizeof pattern) return;
+    WIN32_FIND_DATAA found;
+    HANDLE find = FindFirstFileA(pattern, &found);
+    if (find == INVALID_HANDLE_VALUE) return;
+    do {
+        char name[PathSize];
+        length = std::snprintf(name, sizeof name, "%s%s%s", folder,
+                               std::strcmp(folder, ".") == 0 ? "\\" : "", found.cFileName);
+        if (length > 0 && static_cast<size_t>(length) < sizeof name) DeleteFileA(name);
+    } while (FindNextFileA(find, &found));
+    FindClose(find);
+}
+
+}  // namespace
+
 bool SaveLearningRecordTo(const char* fileName, const LearningRecord& record) {
     if (!fileName || !fileName[0]) return false;
     // The temporary file is made with a name of its own in the record's folder, so two programs
@@ -303,12 +326,14 @@ bool SaveLearningRecordTo(const char* fileName, const LearningRecord& record) {
     bool written = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr) &&
                    done == bytes.size();
     written = CloseHandle(file) && written;
-    if (written &&
-        MoveFileExA(temporary, fileName, MOVEFILE_REPLACE_EXISTING)) {
-        return true;
+    // FIXME: nothing flushes the file to the disk before the rename yet; MOVEFILE_WRITE_THROUGH
+    // syncs every file system here, which takes seconds on a busy machine.
+    if (!written || !MoveFileExA(temporary, fileName, MOVEFILE_REPLACE_EXISTING)) {
+        DeleteFileA(temporary);
+        return false;
     }
-    DeleteFileA(temporary);
-    return false;
+    RemoveLeftovers(folder);
+    return true;
 }
 
 void EnsureLearningRecord() {

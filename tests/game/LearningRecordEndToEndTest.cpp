@@ -24,7 +24,7 @@
 
 #include "game/LearningRecord.h"
 #include "game/PracticeSetupScene.h"
-#include "test_game_app.h"
+#include "tests/support/GameWindow.h"
 
 extern char** environ;
 

@@ -27,7 +27,7 @@
 #include "game/GameProgress.h"
 #include "game/LearningRecord.h"
 #include "game/PracticeSettings.h"
-#include "test_play_world.h"
+#include "tests/support/PlayWorld.h"
 
 namespace {
 
@@ -359,7 +359,14 @@ TEST(LearningRecordFile, AWriteKilledAtRandomMomentsLeavesTheOldOrTheNewRecord) 
         }
     }
     EXPECT_EQ(seenA + seenB, 40);
-    // Temporary files of killed writers may be left behind; they never have the record's name.
+    // The next save that goes through removes what the killed writers left behind.
+    ASSERT_TRUE(SaveLearningRecordTo(name.c_str(), a));
+    std::string listing = folder.path + ".listing";
+    std::system(("ls -A '" + folder.path + "' > '" + listing + "'").c_str());
+    std::vector<unsigned char> files;
+    ASSERT_TRUE(ReadFile(listing, files));
+    std::remove(listing.c_str());
+    EXPECT_EQ(std::string(files.begin(), files.end()), "learning.rec\n");
 }
 
 // The stated rule: never asked 2; else 1 + 4 x share missed, +1 when the recent mean is slower
