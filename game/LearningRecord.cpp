@@ -326,9 +326,9 @@ bool SaveLearningRecordTo(const char* fileName, const LearningRecord& record) {
     bool written = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr) &&
                    done == bytes.size();
     written = CloseHandle(file) && written;
-    // FIXME: nothing flushes the file to the disk before the rename yet; MOVEFILE_WRITE_THROUGH
-    // syncs every file system here, which takes seconds on a busy machine.
-    if (!written || !MoveFileExA(temporary, fileName, MOVEFILE_REPLACE_EXISTING)) {
+    // Write-through puts the file and its folder on the disk before and after the rename, so a
+    // power cut leaves the old record or the new one.
+    if (!written || !MoveFileExA(temporary, fileName, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         DeleteFileA(temporary);
         return false;
     }

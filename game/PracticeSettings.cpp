@@ -87,14 +87,15 @@ bool WritePracticeSettingsTo(const char* fileName, const PracticeSettings& setti
     bytes[6] = static_cast<unsigned char>(settings.script);
     bytes[7] = static_cast<unsigned char>(settings.romajiStyle);
 
-    // As with the best score: a complete, flushed file beside the old one replaces it, so no
-    // failure leaves a torn settings file.
+    // As with the best score: a complete file beside the old one replaces it, flushed to the
+    // disk with its folder before and after the rename, so no failure leaves a torn settings
+    // file.
     std::FILE* file = std::fopen(temporary, "wb");
     if (!file) return false;
     bool written = std::fwrite(bytes, 1, FileSize, file) == FileSize;
     written = std::fflush(file) == 0 && written;
     written = std::fclose(file) == 0 && written;
-    if (written && MoveFileExA(temporary, fileName, MOVEFILE_REPLACE_EXISTING)) return true;
+    if (written && MoveFileExA(temporary, fileName, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
     DeleteFileA(temporary);
     return false;
 }
