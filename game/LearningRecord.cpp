@@ -9,6 +9,7 @@
 #include "game/GameAssets.h"
 #include "game/GameGlobals.h"
 #include "game/PracticeSettings.h"
+#include "game/SafeFile.h"
 #include "platform/win32/Windows.h"
 
 LearningRecord learningRecord;
@@ -21,7 +22,6 @@ const char RecordName[] = "learning.rec";
 const unsigned char Tag[4] = {'V', 'L', 'R', 'C'};
 // Name buffers hold a path of 260 characters with its terminating zero.
 const size_t PathSize = 260;
-const char TemporaryPrefix[] = "lrc";
 const int AsideNames = 99;
 const uint32_t Saturated = 0xFFFFFFFFu;
 
@@ -271,69 +271,11 @@ int LoadLearningRecordFrom(const char* fileName, LearningRecord& record, char* a
     return RecordStuck;
 }
 
-namespace {
-
-// The temporary files of saves cut short (the program killed between making and renaming one)
-// are removed after a save that went through.
-void RemoveLeftovers(const char* folder) {
-    char pattern[PathSize];
-    int length = std::snprintf(pattern, sizeof pattern, "%s%s%s*.TMP", folder,
-                               std::strcmp(folder, ".") == 0 ? "\\" : "", TemporaryPrefix);
-    if (length < 0 || static_cast<size_t>(length) >= sizeof pattern) return;
-    WIN32_FIND_DATAA found;
-    HANDLE find = FindFirstFileA(pattern, &found);
-    if (find == INVALID_HANDLE_VALUE) return;
-    do {
-        char name[PathSize];
-        length = std::snprintf(name, sizeof name, "%s%s%s", folder,
-                               std::strcmp(folder, ".") == 0 ? "\\" : "", found.cFileName);
-        if (length > 0 && static_cast<size_t>(length) < sizeof name) DeleteFileA(name);
-    } while (FindNextFileA(find, &found));
-    FindClose(find);
-}
-
-}  // namespace
-
 bool SaveLearningRecordTo(const char* fileName, const LearningRecord& record) {
     if (!fileName || !fileName[0]) return false;
-    // The temporary file is made with a name of its own in the record's folder, so two programs
-    // saving at once never write into one temporary file.
-    char folder[PathSize];
-    int length = std::snprintf(folder, sizeof folder, "%s", fileName);
-    if (length < 0 || static_cast<size_t>(length) >= sizeof folder) return false;
-    char* slash = std::strrchr(folder, '/');
-    char* backslash = std::strrchr(folder, '\\');
-    if (!slash || (backslash && backslash > slash)) slash = backslash;
-    if (slash) {
-        slash[1] = 0;
-    } else {
-        std::snprintf(folder, sizeof folder, ".");
-    }
-    char temporary[PathSize];
-    if (GetTempFileNameA(folder, TemporaryPrefix, 0, temporary) == 0) return false;
     std::vector<unsigned char> bytes = record.Encode();
-
-    // As with the best score: the new content goes into a file beside the old one, and only a
-    // complete file, written whole and closed, is renamed over it. The temporary name is in the
-    // Windows form, so it is opened through the same calls that made and rename it.
-    HANDLE file = CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        DeleteFileA(temporary);
-        return false;
-    }
-    DWORD done = 0;
-    bool written = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr) &&
-                   done == bytes.size();
-    written = CloseHandle(file) && written;
-    // Write-through puts the file and its folder on the disk before and after the rename, so a
-    // power cut leaves the old record or the new one.
-    if (!written || !MoveFileExA(temporary, fileName, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        DeleteFileA(temporary);
-        return false;
-    }
-    RemoveLeftovers(folder);
-    return true;
+    // Replaced as the best score is: the old record or the new one survives any failure.
+    return ReplaceFileSafely(fileName, bytes.data(), bytes.size());
 }
 
 void EnsureLearningRecord() {

@@ -5,7 +5,7 @@
 
 #include "game/BoardRules.h"
 #include "game/GameAssets.h"
-#include "platform/win32/Windows.h"
+#include "game/SafeFile.h"
 
 PracticeSettings practiceSettings = DefaultPracticeSettings();
 
@@ -14,8 +14,6 @@ namespace {
 const char SettingsName[] = "practice.set";
 const unsigned char Tag[4] = {'P', 'R', 'S', 0};
 const size_t FileSize = 8;
-const size_t PathSize = 260;
-const char TemporarySuffix[] = ".tmp";
 const unsigned AllRows = (1u << KanaTable::Rows) - 1;
 
 bool Valid(const PracticeSettings& settings) {
@@ -76,28 +74,14 @@ PracticeSettings ReadPracticeSettingsFrom(const char* fileName) {
 
 bool WritePracticeSettingsTo(const char* fileName, const PracticeSettings& settings) {
     if (!fileName || !Valid(settings)) return false;
-    char temporary[PathSize];
-    int length = std::snprintf(temporary, sizeof temporary, "%s%s", fileName, TemporarySuffix);
-    if (length < 0 || static_cast<size_t>(length) >= sizeof temporary) return false;
-
     unsigned char bytes[FileSize];
     std::memcpy(bytes, Tag, sizeof Tag);
     bytes[4] = static_cast<unsigned char>(settings.rows & 0xFF);
     bytes[5] = static_cast<unsigned char>((settings.rows >> 8) & 0xFF);
     bytes[6] = static_cast<unsigned char>(settings.script);
     bytes[7] = static_cast<unsigned char>(settings.romajiStyle);
-
-    // As with the best score: a complete file beside the old one replaces it, flushed to the
-    // disk with its folder before and after the rename, so no failure leaves a torn settings
-    // file.
-    std::FILE* file = std::fopen(temporary, "wb");
-    if (!file) return false;
-    bool written = std::fwrite(bytes, 1, FileSize, file) == FileSize;
-    written = std::fflush(file) == 0 && written;
-    written = std::fclose(file) == 0 && written;
-    if (written && MoveFileExA(temporary, fileName, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
-    DeleteFileA(temporary);
-    return false;
+    // Replaced as the best score is, so no failure leaves a torn settings file.
+    return ReplaceFileSafely(fileName, bytes, FileSize);
 }
 
 PracticeSettings ReadPracticeSettings() {
