@@ -57,7 +57,8 @@ public:
 bool WriteFile(const std::string& name, const std::vector<unsigned char>& bytes) {
     std::FILE* f = std::fopen(name.c_str(), "wb");
     if (!f) return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    // An empty vector's data() may be null, which fwrite must not be given.
+    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     return std::fclose(f) == 0 && ok;
 }
 
