@@ -132,8 +132,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Font::ParseCharLine(line, &c);
     }
 
-    // Each alignment once over the inputs: the text is printed once per font and input.
-    font.MeasureWidth(text.c_str(), false);
-    font.PrintFormatted(0, 0, static_cast<int>((size / 4) % 4), "%s%s", text.c_str(), text.c_str());
+    // Each alignment once over the inputs: the text is laid out once per font and input (an
+    // aligned print measures each line first). Printing it again, and once more twice over
+    // through PrintFormatted, made the target run below 1 000 inputs a second for no coverage.
+    font.PrintFormatted(0, 0, static_cast<int>((size / 4) % 4), "%s", text.c_str());
     return 0;
 }
