@@ -172,6 +172,13 @@ bool JpegTablesSane(const uint8_t* data, size_t size, size_t* entropyBytes) {
         size_t length = (size_t)data[at] << 8 | data[at + 1];
         if (length < 2 || at + length > size)
             return false;
+        // Quantisation tables of 16-bit values belong to 12-bit pictures, which the decoder does
+        // not read; with them its DC values overflow.
+        if (marker == 0xdb) {
+            for (size_t p = at + 2, end = at + length; p < end; p += 1 + 64)
+                if ((data[p] >> 4) != 0)
+                    return false;
+        }
         if (marker == 0xc4) {
             size_t p = at + 2, end = at + length;
             while (p < end) {
