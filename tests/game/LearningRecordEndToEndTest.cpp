@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +17,7 @@
 #include "game/PracticeSetupScene.h"
 #include "tests/support/EndToEnd.h"
 #include "tests/support/GameWindow.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -84,18 +84,14 @@ protected:
         if (!OnPath("xdotool") || !OnPath("Xvfb")) GTEST_SKIP() << "xdotool or Xvfb is missing";
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display) GTEST_SKIP() << "no DISPLAY";
-        char pattern[] = "/tmp/e2e_record_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        game.dir = pattern;
+        ASSERT_FALSE(folder.path.empty());
+        game.dir = folder.path;
         game.probeFile = game.dir + "/probe.txt";
         game.display = game.StartServer();
         ASSERT_FALSE(game.display.empty());
     }
 
-    void TearDown() override {
-        game.Stop();
-        if (!game.dir.empty()) std::system(("rm -rf '" + game.dir + "'").c_str());
-    }
+    void TearDown() override { game.Stop(); }
 
     void StartGame() {
         ASSERT_TRUE(game.StartGame()) << testsupport::ProgramFolder() << "/vorelin_probe";
@@ -107,23 +103,17 @@ protected:
         return last;
     }
 
-    // Waits for the scene to be updated; presses key now and then (every two seconds) while
-    // the program has not moved on.
+    // Waits for the scene to be updated; presses key now and then while the program has not
+    // moved on.
     bool ReachScene(int scene, const char* key, int fromScene, double seconds) {
-        double until = Now() + seconds;
-        double pressed = 0;
-        while (Now() < until && game.Running()) {
+        auto scenes = [this] {
             ProbeState s = Probe();
-            if (s.scene == scene && s.updates > 0) return true;
-            if (key && s.scene == fromScene && s.updates > 0 && Now() - pressed > 2.0) {
-                game.Key(key);
-                pressed = Now();
-            }
-            Pause(0.02);
-        }
-        return false;
+            return testsupport::EndToEndGame::Scene{s.scene, s.updates};
+        };
+        return game.ReachScene(scenes, scene, key, fromScene, seconds);
     }
 
+    testsupport::TempFolder folder;  // removed with its files when the test ends
     testsupport::EndToEndGame game;
     ProbeState last;
 };

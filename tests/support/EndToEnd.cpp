@@ -255,6 +255,22 @@ void EndToEndGame::Click(int x, int y) {
     Xdotool({"mousemove", "--window", window, std::to_string(x), std::to_string(y), "click", "1"});
 }
 
+bool EndToEndGame::ReachScene(const std::function<Scene()>& probe, int scene, const char* key,
+                              int fromScene, double seconds) {
+    double until = Now() + seconds;
+    double pressed = 0;
+    while (Now() < until && Running()) {
+        Scene s = probe();
+        if (s.scene == scene && s.updates > 0) return true;
+        if (key && s.scene == fromScene && s.updates > 0 && Now() - pressed > 2.0) {
+            Key(key);
+            pressed = Now();
+        }
+        Pause(0.02);
+    }
+    return false;
+}
+
 void EndToEndGame::Close(double seconds) {
     double closeBy = Now() + seconds;
     double lastClose = 0;

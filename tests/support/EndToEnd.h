@@ -70,6 +70,14 @@ public:
     bool FindWindow(double deadline);
     void Key(const char* key);
     void Click(int x, int y);
+    // Waits for the probe (called again and again) to show the scene being updated; presses
+    // key now and then (every two seconds) while the program has not moved on from fromScene.
+    struct Scene {
+        int scene = 0;
+        long updates = 0;
+    };
+    bool ReachScene(const std::function<Scene()>& probe, int scene, const char* key, int fromScene,
+                    double seconds);
     // Alt+F4 every three seconds until the program has ended or the seconds have passed.
     void Close(double seconds);
     // F12 and the snapshot it writes, read back; the files are removed by Stop unless
