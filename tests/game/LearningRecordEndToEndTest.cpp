@@ -5,38 +5,27 @@
 // wrote; a second run of the program shows the same tint from the file.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <limits.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <time.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <sstream>
+#include <istream>
 #include <string>
 #include <vector>
 
 #include "game/LearningRecord.h"
 #include "game/PracticeSetupScene.h"
+#include "tests/support/EndToEnd.h"
 #include "tests/support/GameWindow.h"
-
-extern char** environ;
+#include "tests/support/TempFolder.h"
 
 namespace {
 
-struct FlowerInfo {
-    int index = 0;
-    float x = 0, y = 0, vx = 0, vy = 0;
-    float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    int state = 0, clicked = 0, marked = 0;
-    std::string romaji;
-};
+using testsupport::ChooseFlower;
+using testsupport::Now;
+using testsupport::OnPath;
+using testsupport::Pause;
+using testsupport::ProbeFlower;
 
 struct ProbeState {
     bool valid = false;
@@ -49,19 +38,15 @@ struct ProbeState {
     unsigned rows = 0;
     int listOpen = -1, drill = -1;
     int resultsAnswered = -1, resultsFirst = -1, resultsMistakes = -1;
-    std::vector<FlowerInfo> flowers;
+    std::vector<ProbeFlower> flowers;
 
     bool Playing() const { return scene == 6 && updates > 0 && active && phase == 4 && !paused; }
 };
 
 ProbeState ReadProbe(const std::string& file) {
     ProbeState s;
-    std::ifstream in(file);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream words(line);
-        std::string key, skip;
-        words >> key;
+    s.valid = testsupport::ReadProbeLines(file, [&s](const std::string& key, std::istream& words) {
+        std::string skip;
         if (key == "scene") {
             words >> s.scene >> skip >> s.updates;
         } else if (key == "progress") {
@@ -81,83 +66,16 @@ ProbeState ReadProbe(const std::string& file) {
             words >> skip >> s.resultsAnswered >> skip >> s.resultsFirst >> skip >>
                 s.resultsMistakes;
         } else if (key == "flower") {
-            FlowerInfo f;
-            words >> f.index >> f.x >> f.y >> f.vx >> f.vy >> f.x1 >> f.y1 >> f.x2 >> f.y2 >>
-                f.state >> f.clicked >> f.romaji >> f.marked;
-            s.flowers.push_back(f);
-        } else if (key == "end") {
-            s.valid = true;
+            s.flowers.push_back(testsupport::ReadProbeFlower(words));
         }
-    }
+    });
     return s;
 }
 
-double Now() {
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec + ts.tv_nsec * 1e-9;
-}
-
-void Pause(double seconds) { usleep(static_cast<useconds_t>(seconds * 1e6)); }
-
-bool OnPath(const char* program) {
-    const char* path = std::getenv("PATH");
-    std::stringstream dirs(path ? path : "");
-    std::string dir;
-    while (std::getline(dirs, dir, ':')) {
-        if (access((dir + "/" + program).c_str(), X_OK) == 0) return true;
-    }
-    return false;
-}
-
-std::string ProgramFolder() {
-    char self[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) return ".";
-    self[n] = 0;
-    std::string path(self);
-    return path.substr(0, path.rfind('/'));
-}
-
-// Where a flying flower's centre will be after the given number of frames.
-void Predict(const FlowerInfo& f, int frames, float* x, float* y) {
-    float vy = f.vy;
-    *x = f.x;
-    *y = f.y;
-    for (int i = 0; i < frames; ++i) {
-        vy += 0.009f;
-        *x += f.vx;
-        *y += vy;
-    }
-}
-
-bool Inside(const FlowerInfo& f, int frames, float px, float py, float margin) {
-    float cx, cy;
-    Predict(f, frames, &cx, &cy);
-    float hw = (f.x2 - f.x1) * 0.5f + margin;
-    float hh = (f.y2 - f.y1) * 0.5f + margin;
-    return px >= cx - hw && px < cx + hw && py >= cy - hh && py < cy + hh;
-}
-
-// A flying, unclicked flower whose romaji is (right) or is not the target's, well on the screen
-// and clear of the others; -1 when there is none now.
+// A flying, unclicked flower whose romaji is (right) or is not the target's; -1 when there is
+// none now.
 int Choose(const ProbeState& s, bool right, int lead, int* aimX, int* aimY) {
-    for (const FlowerInfo& f : s.flowers) {
-        if (f.state != 0 || f.clicked || (f.romaji == s.target) != right) continue;
-        float cx, cy;
-        Predict(f, lead, &cx, &cy);
-        if (cx < 40 || cx > 600 || cy < 90 || cy > 400) continue;
-        if (f.vy > 1.0f) continue;  // on its way down and out
-        bool blocked = false;
-        for (const FlowerInfo& o : s.flowers) {
-            if (o.index != f.index && o.state == 0 && Inside(o, lead, cx, cy, 25.0f)) blocked = true;
-        }
-        if (blocked) continue;
-        *aimX = static_cast<int>(cx);
-        *aimY = static_cast<int>(cy);
-        return f.index;
-    }
-    return -1;
+    return ChooseFlower(s.flowers, s.target, right, lead, aimX, aimY);
 }
 
 class RecordEndToEnd : public ::testing::Test {
@@ -166,198 +84,39 @@ protected:
         if (!OnPath("xdotool") || !OnPath("Xvfb")) GTEST_SKIP() << "xdotool or Xvfb is missing";
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display) GTEST_SKIP() << "no DISPLAY";
-        char pattern[] = "/tmp/e2e_record_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        probeFile = dir + "/probe.txt";
-        snapshots = ProgramFolder() + "/snapshot";
-        this->display = StartServer();
-        ASSERT_FALSE(this->display.empty());
+        ASSERT_FALSE(folder.path.empty());
+        game.dir = folder.path;
+        game.probeFile = game.dir + "/probe.txt";
+        game.display = game.StartServer();
+        ASSERT_FALSE(game.display.empty());
     }
 
-    void TearDown() override {
-        if (game > 0) {
-            kill(game, SIGKILL);
-            waitpid(game, nullptr, 0);
-        }
-        if (server > 0) {
-            kill(server, SIGTERM);
-            waitpid(server, nullptr, 0);
-        }
-        const char* keep = std::getenv("VORELIN_KEEP_SNAPSHOTS");
-        if (!(keep && *keep)) {
-            for (const std::string& file : taken) std::remove(file.c_str());
-        }
-        rmdir(snapshots.c_str());  // only when empty
-        if (!dir.empty()) std::system(("rm -rf '" + dir + "'").c_str());
-    }
-
-    // Xvfb picks a free display number and writes it to the pipe.
-    std::string StartServer() {
-        int fds[2];
-        if (pipe(fds) != 0) return "";
-        server = fork();
-        if (server == 0) {
-            close(fds[0]);
-            std::string fd = std::to_string(fds[1]);
-            int devnull = open("/dev/null", O_WRONLY);
-            dup2(devnull, 1);
-            dup2(devnull, 2);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
-                   "-nolisten", "tcp", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        char buffer[32] = {};
-        ssize_t got = 0;
-        double until = Now() + 10.0;
-        while (Now() < until && got < static_cast<ssize_t>(sizeof buffer) - 1) {
-            ssize_t n = read(fds[0], buffer + got, sizeof buffer - 1 - got);
-            if (n <= 0) break;
-            got += n;
-            if (std::memchr(buffer, '\n', got)) break;
-        }
-        close(fds[0]);
-        if (got <= 0) return "";
-        return ":" + std::to_string(std::atoi(buffer));
-    }
-
-    std::vector<std::string> Environment() {
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e) {
-            if (std::strncmp(*e, "DISPLAY=", 8) != 0) env.push_back(*e);
-        }
-        env.push_back("DISPLAY=" + display);
-        env.push_back("SDL_AUDIODRIVER=dummy");
-        env.push_back("VORELIN_PROBE_FILE=" + probeFile);
-        return env;
-    }
-
-    std::string Xdotool(const std::vector<std::string>& args) {
-        std::vector<std::string> env = Environment();
-        std::vector<char*> envp;
-        for (std::string& e : env) envp.push_back(&e[0]);
-        envp.push_back(nullptr);
-        std::vector<std::string> all = {"xdotool"};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& a : all) argv.push_back(&a[0]);
-        argv.push_back(nullptr);
-        int out[2];
-        if (pipe(out) != 0) return "";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        pid_t pid;
-        int rc = posix_spawnp(&pid, "xdotool", &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        std::string text;
-        if (rc == 0) {
-            char buffer[256];
-            ssize_t n;
-            while ((n = read(out[0], buffer, sizeof buffer)) > 0) text.append(buffer, n);
-            waitpid(pid, nullptr, 0);
-        }
-        close(out[0]);
-        return text;
-    }
+    void TearDown() override { game.Stop(); }
 
     void StartGame() {
-        std::string program = ProgramFolder() + "/vorelin_probe";
-        ASSERT_EQ(access(program.c_str(), X_OK), 0) << program;
-        std::vector<std::string> env = Environment();
-        game = fork();
-        if (game == 0) {
-            if (chdir(dir.c_str()) != 0) _exit(126);
-            std::vector<char*> envp;
-            for (std::string& e : env) envp.push_back(&e[0]);
-            envp.push_back(nullptr);
-            execle(program.c_str(), program.c_str(), static_cast<char*>(nullptr), envp.data());
-            _exit(127);
-        }
-    }
-
-    bool GameRunning() {
-        if (game <= 0) return false;
-        int status;
-        if (waitpid(game, &status, WNOHANG) == game) {
-            exitStatus = status;
-            game = 0;
-            return false;
-        }
-        return true;
+        ASSERT_TRUE(game.StartGame()) << testsupport::ProgramFolder() << "/vorelin_probe";
     }
 
     ProbeState Probe() {
-        ProbeState s = ReadProbe(probeFile);
+        ProbeState s = ReadProbe(game.probeFile);
         if (s.valid) last = s;
         return last;
     }
 
-    void Key(const char* key) {
-        Xdotool({"windowfocus", window});
-        Xdotool({"key", key});
-    }
-
-    void Click(int x, int y) {
-        Xdotool({"mousemove", "--window", window, std::to_string(x), std::to_string(y), "click",
-                 "1"});
-    }
-
-    // Waits for the scene to be updated; presses key now and then (every two seconds) while
-    // the program has not moved on.
+    // Waits for the scene to be updated; presses key now and then while the program has not
+    // moved on.
     bool ReachScene(int scene, const char* key, int fromScene, double seconds) {
-        double until = Now() + seconds;
-        double pressed = 0;
-        while (Now() < until && GameRunning()) {
+        auto scenes = [this] {
             ProbeState s = Probe();
-            if (s.scene == scene && s.updates > 0) return true;
-            if (key && s.scene == fromScene && s.updates > 0 && Now() - pressed > 2.0) {
-                Key(key);
-                pressed = Now();
-            }
-            Pause(0.02);
-        }
-        return false;
+            return testsupport::EndToEndGame::Scene{s.scene, s.updates};
+        };
+        return game.ReachScene(scenes, scene, key, fromScene, seconds);
     }
 
-    int HighestSnapshot() {
-        int highest = 0;
-        DIR* folder = opendir(snapshots.c_str());
-        if (!folder) return 0;
-        while (dirent* entry = readdir(folder)) {
-            int n = 0;
-            if (std::sscanf(entry->d_name, "snapshot_%d.bmp", &n) == 1 && n > highest) highest = n;
-        }
-        closedir(folder);
-        return highest;
-    }
-
-    // F12 and the snapshot it writes, read back.
-    bool Snapshot(gametest::Bitmap& frame) {
-        std::string file = snapshots + "/snapshot_" + std::to_string(HighestSnapshot() + 1) + ".bmp";
-        Key("F12");
-        double until = Now() + 5.0;
-        while (Now() < until) {
-            if (gametest::ReadBitmap(file, frame) && frame.width == 640 && frame.height == 480) {
-                taken.push_back(file);
-                return true;
-            }
-            Pause(0.05);
-        }
-        return false;
-    }
-
-    std::string dir, probeFile, display, window, snapshots;
-    std::vector<std::string> taken;
-    pid_t server = 0;
-    pid_t game = 0;
-    int exitStatus = -1;
+    testsupport::TempFolder folder;  // removed with its files when the test ends
+    testsupport::EndToEndGame game;
     ProbeState last;
 };
-
 
 int CountIn(const gametest::Bitmap& frame, int x1, int y1, int x2, int y2, bool (*test)(uint32_t)) {
     int count = 0;
@@ -401,17 +160,7 @@ int TintIn(const gametest::Bitmap& frame, int card, bool (*test)(uint32_t)) {
 TEST_F(RecordEndToEnd, MissesInARoundShowInTheResultsTheTintAndTheConfusionList) {
     StartGame();
     const double deadline = Now() + 240.0;
-    auto findWindow = [&] {
-        window.clear();
-        while (window.empty() && Now() < deadline && GameRunning()) {
-            std::istringstream ids(Xdotool({"search", "--name", "^Vorelin$"}));
-            ids >> window;
-            if (window.empty()) Pause(0.2);
-        }
-        if (!window.empty()) Xdotool({"windowfocus", window});
-    };
-    findWindow();
-    ASSERT_FALSE(window.empty()) << "no window";
+    ASSERT_TRUE(game.FindWindow(deadline)) << "no window";
     ASSERT_TRUE(ReachScene(2, "Escape", 1, 30.0)) << "the title never came";
     ASSERT_TRUE(ReachScene(5, "p", 2, 20.0)) << "P did not open the set-up";
     ASSERT_TRUE(ReachScene(6, "space", 5, 20.0)) << "Space did not start a round";
@@ -420,7 +169,7 @@ TEST_F(RecordEndToEnd, MissesInARoundShowInTheResultsTheTintAndTheConfusionList)
     const int lead = 3;
     int misses = 0;
     bool answered = false;
-    while (misses < 2 && Now() < deadline && GameRunning()) {
+    while (misses < 2 && Now() < deadline && game.Running()) {
         ProbeState s = Probe();
         if (!s.Playing() || !s.heard || s.targetIndex < 0) {
             Pause(0.005);
@@ -437,7 +186,7 @@ TEST_F(RecordEndToEnd, MissesInARoundShowInTheResultsTheTintAndTheConfusionList)
             continue;
         }
         Choose(s, right, lead, &x, &y);
-        Click(x, y);
+        game.Click(x, y);
         double wait = Now() + 1.0;
         while (Now() < wait && Probe().missed == s.missed && Probe().answered == s.answered) {
             Pause(0.005);
@@ -450,7 +199,7 @@ TEST_F(RecordEndToEnd, MissesInARoundShowInTheResultsTheTintAndTheConfusionList)
 
     // The game kept the round in its record as the round ended.
     LearningRecord record;
-    ASSERT_EQ(LoadLearningRecordFrom((dir + "/learning.rec").c_str(), record, nullptr, 0),
+    ASSERT_EQ(LoadLearningRecordFrom((game.dir + "/learning.rec").c_str(), record, nullptr, 0),
               RecordRead);
     std::vector<int> asked, missedCards;
     int pairs = 0;
@@ -468,7 +217,7 @@ TEST_F(RecordEndToEnd, MissesInARoundShowInTheResultsTheTintAndTheConfusionList)
 
     // The results: one line of the record per kana asked, at the record's column.
     gametest::Bitmap frame;
-    ASSERT_TRUE(Snapshot(frame));
+    ASSERT_TRUE(game.Snapshot(frame));
     for (size_t i = 0; i < asked.size() && i < 9; ++i) {
         int y = 204 + 26 * static_cast<int>(i);
         EXPECT_GT(CountIn(frame, 505, y, 529, y + 24, Lit), 400) << "record line " << i;
@@ -480,7 +229,7 @@ TEST_F(RecordEndToEnd, MissesInARoundShowInTheResultsTheTintAndTheConfusionList)
     // The set-up: the missed kana in red, those never asked untinted.
     ASSERT_TRUE(ReachScene(5, "Escape", 7, 20.0)) << "Esc did not go back to the set-up";
     Pause(1.0);  // the fade
-    ASSERT_TRUE(Snapshot(frame));
+    ASSERT_TRUE(game.Snapshot(frame));
     for (int card = 0; card < 10; ++card) {
         SCOPED_TRACE(card);
         float known = record.Known(card);
@@ -494,11 +243,11 @@ TEST_F(RecordEndToEnd, MissesInARoundShowInTheResultsTheTintAndTheConfusionList)
     }
 
     // C opens the confusion list: one line per pair, most frequent first.
-    Key("c");
+    game.Key("c");
     double until = Now() + 5.0;
     while (Now() < until && Probe().listOpen != 1) Pause(0.02);
     ASSERT_EQ(last.listOpen, 1);
-    ASSERT_TRUE(Snapshot(frame));
+    ASSERT_TRUE(game.Snapshot(frame));
     std::vector<ConfusionPair> list = record.MostFrequent(8);
     ASSERT_GE(list.size(), 1u);
     for (int line = 0; line < 8; ++line) {
@@ -512,48 +261,36 @@ TEST_F(RecordEndToEnd, MissesInARoundShowInTheResultsTheTintAndTheConfusionList)
             EXPECT_EQ(heard + clicked, 0) << "line " << line << " is empty";
         }
     }
-    Key("c");
+    game.Key("c");
     until = Now() + 5.0;
     while (Now() < until && Probe().listOpen != 0) Pause(0.02);
     ASSERT_EQ(last.listOpen, 0);
     ASSERT_TRUE(ReachScene(2, "Escape", 5, 20.0)) << "Esc did not go back to the title";
 
-    auto closeGame = [&] {
-        double closeBy = Now() + 15.0;
-        double lastClose = 0;
-        while (GameRunning() && Now() < closeBy) {
-            if (Now() - lastClose > 3.0) {
-                Key("alt+F4");
-                lastClose = Now();
-            }
-            Pause(0.05);
-        }
-    };
-    closeGame();
-    ASSERT_FALSE(GameRunning()) << "the window did not close";
-    ASSERT_TRUE(WIFEXITED(exitStatus));
-    EXPECT_EQ(WEXITSTATUS(exitStatus), 0);
+    game.Close(15.0);
+    ASSERT_FALSE(game.Running()) << "the window did not close";
+    ASSERT_TRUE(WIFEXITED(game.exitStatus));
+    EXPECT_EQ(WEXITSTATUS(game.exitStatus), 0);
 
     // A second run reads the record back: the same kana are red.
-    std::remove(probeFile.c_str());
+    std::remove(game.probeFile.c_str());
     last = ProbeState();
     StartGame();
-    findWindow();
-    ASSERT_FALSE(window.empty()) << "no window the second time";
+    ASSERT_TRUE(game.FindWindow(deadline)) << "no window the second time";
     ASSERT_TRUE(ReachScene(2, "Escape", 1, 30.0));
     ASSERT_TRUE(ReachScene(5, "p", 2, 20.0));
     Pause(1.0);
-    ASSERT_TRUE(Snapshot(frame));
+    ASSERT_TRUE(game.Snapshot(frame));
     for (int card : missedCards) {
         if (record.Known(card) < 0.25f) {
             EXPECT_GT(TintIn(frame, card, Red), 150) << card;
         }
     }
     ASSERT_TRUE(ReachScene(2, "Escape", 5, 20.0));
-    closeGame();
-    ASSERT_FALSE(GameRunning());
+    game.Close(15.0);
+    ASSERT_FALSE(game.Running());
     LearningRecord after;
-    EXPECT_EQ(LoadLearningRecordFrom((dir + "/learning.rec").c_str(), after, nullptr, 0),
+    EXPECT_EQ(LoadLearningRecordFrom((game.dir + "/learning.rec").c_str(), after, nullptr, 0),
               RecordRead);
     EXPECT_TRUE(after.Encode() == record.Encode()) << "a run without answers changes nothing";
 }
