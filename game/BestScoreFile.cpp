@@ -22,8 +22,7 @@ int32_t ReadBestScoreFrom(const char* fileName) {
     // A short file is treated like a foreign one: no partial score is pieced together.
     if (got != FileSize || std::memcmp(bytes, Tag, sizeof Tag) != 0) return 0;
     uint32_t value = static_cast<uint32_t>(bytes[4]) | (static_cast<uint32_t>(bytes[5]) << 8) |
-                     (static_cast<uint32_t>(bytes[6]) << 16) |
-                     (static_cast<uint32_t>(bytes[7]) << 24);
+                     (static_cast<uint32_t>(bytes[6]) << 16) | (static_cast<uint32_t>(bytes[7]) << 24);
     return static_cast<int32_t>(value);
 }
 
@@ -35,10 +34,6 @@ bool WriteBestScoreTo(const char* fileName, int32_t score) {
     return ReplaceFileSafely(fileName, bytes, FileSize);
 }
 
-int32_t ReadBestScore() {
-    return ReadBestScoreFrom(BestScoreName);
-}
+int32_t ReadBestScore() { return ReadBestScoreFrom(BestScoreName); }
 
-void WriteBestScore(int32_t score) {
-    WriteBestScoreTo(BestScoreName, score);
-}
+void WriteBestScore(int32_t score) { WriteBestScoreTo(BestScoreName, score); }

@@ -248,8 +248,7 @@ void Board::PickTarget() {
         if (candidate < 0) {
             do {
                 candidate = gameRandom->Int(0, n - 1);
-            } while (flowers[candidate].clicked ||
-                     flowers[candidate].flower->state != FlowerFlying);
+            } while (flowers[candidate].clicked || flowers[candidate].flower->state != FlowerFlying);
         }
         for (size_t a = 0; a < askAgain.size(); ++a) {
             if (askAgain[a] == pool[candidate]) {
@@ -301,8 +300,7 @@ void Board::HandleClick() {
     if (std::strcmp(kanaEntries[pool[hit]].romaji, kanaEntries[pool[target]].romaji) == 0) {
         Flower* flower = flowers[hit].flower;
         Audio::PlayEffect(rightSound);
-        boom->StartAt(static_cast<float>(static_cast<int>(flower->x)),
-                      static_cast<float>(static_cast<int>(flower->y)));
+        boom->StartAt(static_cast<float>(static_cast<int>(flower->x)), static_cast<float>(static_cast<int>(flower->y)));
         if (rules.livesAndScore) {
             comboTimer = ComboWindow;
             streak += 1;
@@ -377,8 +375,7 @@ const char* Board::ShownRomaji() const {
     if (!rules.hearFirst) return kanaEntries[pool[target]].romaji;
     // The answer just given, in the hidden style too, until the next sound begins.
     if (answeredCard >= 0) {
-        return RomajiText(answeredCard,
-                          rules.romajiStyle == RomajiGame ? RomajiGame : RomajiHepburn);
+        return RomajiText(answeredCard, rules.romajiStyle == RomajiGame ? RomajiGame : RomajiHepburn);
     }
     if (!TargetFlying() || !heard) return "";
     if (rules.romajiStyle == RomajiHidden && !missed) return "";
@@ -427,8 +424,8 @@ int Board::Update() {
     boom->Update(dt);
     for (FlowerSlot& slot : flowers) slot.flower->Update();
 
-    if (rules.askFallenAgain && target >= 0 && target < static_cast<int>(flowers.size()) &&
-        !TargetFlying() && !flowers[target].clicked) {
+    if (rules.askFallenAgain && target >= 0 && target < static_cast<int>(flowers.size()) && !TargetFlying() &&
+        !flowers[target].clicked) {
         // The target fell away unanswered: it is asked again later, another flower now.
         int card = pool[target];
         bool queued = false;
@@ -448,8 +445,7 @@ int Board::Update() {
             heard = true;
         }
     }
-    if (rules.replayCue && TargetFlying() &&
-        (input->KeyPressed(VK_RBUTTON) || input->KeyPressed('R'))) {
+    if (rules.replayCue && TargetFlying() && (input->KeyPressed(VK_RBUTTON) || input->KeyPressed('R'))) {
         PlayCue();
     }
 
@@ -493,8 +489,7 @@ int Board::Update() {
 }
 
 void Board::Render() {
-    backgroundSprite->DrawStretched(0.0f, 0.0f, static_cast<float>(ScreenWidth),
-                                   static_cast<float>(ScreenHeight));
+    backgroundSprite->DrawStretched(0.0f, 0.0f, static_cast<float>(ScreenWidth), static_cast<float>(ScreenHeight));
 
     if (scoreFlash > 0.0f) {
         scoreIcon->DrawStretched(5.0f, 5.0f, 40.0f, 40.0f);

@@ -36,8 +36,7 @@ BoardRules PracticeRules(const std::vector<int>& cards, int romajiStyle) {
     rules.keepCards = true;
     rules.escLeaves = true;
     rules.answerLimit = PracticeTargets;
-    rules.romajiStyle = (romajiStyle >= 0 && romajiStyle < RomajiStyles) ? romajiStyle
-                                                                          : RomajiHepburn;
+    rules.romajiStyle = (romajiStyle >= 0 && romajiStyle < RomajiStyles) ? romajiStyle : RomajiHepburn;
     rules.cards = cards;
     rules.onAnswer = NotePracticeAnswer;
     return rules;
@@ -50,7 +49,10 @@ const char* RomajiText(int card, int style) {
     // The table writes the sounds of し ち つ ふ the way the game judges them; Hepburn writes
     // them the way they are said.
     static const char* const spelling[][2] = {
-        {"si", "shi"}, {"ti", "chi"}, {"tu", "tsu"}, {"hu", "fu"},
+        {"si", "shi"},
+        {"ti", "chi"},
+        {"tu", "tsu"},
+        {"hu", "fu"},
     };
     for (const auto& pair : spelling) {
         if (std::strcmp(text, pair[0]) == 0) return pair[1];

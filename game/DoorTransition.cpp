@@ -51,8 +51,7 @@ bool DoorTransition::Update() {
             phase = PhaseFinished;
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return phase == PhaseFinished;
 }

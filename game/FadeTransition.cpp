@@ -4,8 +4,7 @@
 #include "engine/toolkit/Sprite.h"
 #include "game/GameGlobals.h"
 
-FadeTransition::FadeTransition()
-    : onSwitch(nullptr), step(0), phase(PhaseFinished), alpha(255), hold(0.0f) {}
+FadeTransition::FadeTransition() : onSwitch(nullptr), step(0), phase(PhaseFinished), alpha(255), hold(0.0f) {}
 
 void FadeTransition::Start(SwitchCallback callback, float seconds) {
     onSwitch = callback;
@@ -41,8 +40,7 @@ bool FadeTransition::Update() {
         }
         ApplyAlpha();
         break;
-    default:
-        break;
+    default: break;
     }
     return phase == PhaseFinished;
 }

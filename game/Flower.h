@@ -32,12 +32,12 @@ public:
     // The angle the glyph is drawn at: 0 for an upright flower, else the flower's rotation.
     float GlyphAngle() const { return upright ? 0.0f : rotation; }
 
-    static const float Pull;        // added to vy every frame
-    static const float BottomLine;  // y at which a flying flower is gone
-    static const float Spin;        // radians per frame of a caught flower
-    static const int Fade;          // glyph alpha lost per frame of a caught flower
-    static const Color Tints[5];    // glyph colour of each flower picture
-    static const Color MarkColor;   // the glow and the ring around a marked flower
+    static const float Pull;              // added to vy every frame
+    static const float BottomLine;        // y at which a flying flower is gone
+    static const float Spin;              // radians per frame of a caught flower
+    static const int Fade;                // glyph alpha lost per frame of a caught flower
+    static const Color Tints[5];          // glyph colour of each flower picture
+    static const Color MarkColor;         // the glow and the ring around a marked flower
     static const float MarkedGlyphScale;  // a marked flower's glyph is drawn this much larger
     static const float RingRadius;        // of the band of the ring picture, in its pixels
 
@@ -56,7 +56,7 @@ public:
     // level while the picture turns; a marked one glows and shows its glyph enlarged.
     bool upright;
     bool marked;
-    int markFrames;     // frames since the flower was marked, for the pulse of its glow
-    Sprite* markRing;   // not owned: a ring picture, anchored at its centre, drawn around a
-                        // marked flower; null for none
+    int markFrames;    // frames since the flower was marked, for the pulse of its glow
+    Sprite* markRing;  // not owned: a ring picture, anchored at its centre, drawn around a
+                       // marked flower; null for none
 };

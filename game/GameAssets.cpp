@@ -122,8 +122,7 @@ void LoadGameAssets() {
                 KanaEntry& entry = kanaEntries[KanaCardIndex(row, column, set)];
                 entry.romaji = KanaTable::romaji[k];
                 entry.sound = sound;
-                entry.glyph = new Sprite(app, chartTexture, 40.0f * column + 200.0f * set,
-                                         40.0f * row, 40.0f, 40.0f);
+                entry.glyph = new Sprite(app, chartTexture, 40.0f * column + 200.0f * set, 40.0f * row, 40.0f, 40.0f);
             }
         }
     }

@@ -49,8 +49,7 @@ bool GameRender() {
     graphics->Clear(0);
     if (screenSprite) screenSprite->Draw(0.0f, 0.0f);
     if (showFps && hudFont) {
-        hudFont->PrintFormatted(520.0f, 450.0f, AlignLeft, "Ver: %s  FPS: %d", VersionText,
-                                timer->Fps());
+        hudFont->PrintFormatted(520.0f, 450.0f, AlignLeft, "Ver: %s  FPS: %d", VersionText, timer->Fps());
     }
     graphics->EndScene();
     return false;
@@ -101,8 +100,8 @@ int RunGame() {
     app->SetIcon(MAKEINTRESOURCEA(IconResource), 0, true);
     graphics->restoreCallback = GameRestore;
     screenTarget = graphics->CreateTarget(ScreenWidth, ScreenHeight);
-    screenSprite = new Sprite(app, graphics->TargetTexture(screenTarget), 0.0f, 0.0f,
-                              static_cast<float>(ScreenWidth), static_cast<float>(ScreenHeight));
+    screenSprite = new Sprite(app, graphics->TargetTexture(screenTarget), 0.0f, 0.0f, static_cast<float>(ScreenWidth),
+                              static_cast<float>(ScreenHeight));
     hudFont = new Font(app, "data\\font\\Arial_12.fnt", false);
 
     LoadGameAssets();

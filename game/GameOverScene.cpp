@@ -50,15 +50,9 @@ void GameOverScene::FormatLine(int line, char* buffer, size_t size) {
     // Whole seconds of play, truncated towards zero.
     int t = static_cast<int>(gameProgress.playTime);
     switch (line) {
-    case 0:
-        std::snprintf(buffer, size, "Score: %d", gameProgress.score);
-        break;
-    case 1:
-        std::snprintf(buffer, size, "Combo: %d", gameProgress.maxCombo);
-        break;
-    case 2:
-        std::snprintf(buffer, size, "Time: %02d:%02d", t / 60, t % 60);
-        break;
+    case 0: std::snprintf(buffer, size, "Score: %d", gameProgress.score); break;
+    case 1: std::snprintf(buffer, size, "Combo: %d", gameProgress.maxCombo); break;
+    case 2: std::snprintf(buffer, size, "Time: %02d:%02d", t / 60, t % 60); break;
     default:
         if (size > 0) buffer[0] = 0;
         break;

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 struct GameProgress {
-    int32_t level;      // 1..10 while playing; 11 after the last level was cleared
+    int32_t level;  // 1..10 while playing; 11 after the last level was cleared
     int32_t lives;
     int32_t score;
     int32_t bestScore;  // the stored best as it was when this game began

@@ -43,8 +43,8 @@ void Put64(unsigned char* p, uint64_t v) {
 }
 uint32_t Get16(const unsigned char* p) { return static_cast<uint32_t>(p[0]) | (p[1] << 8); }
 uint32_t Get32(const unsigned char* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+           (static_cast<uint32_t>(p[3]) << 24);
 }
 uint64_t Get64(const unsigned char* p) {
     return static_cast<uint64_t>(Get32(p)) | (static_cast<uint64_t>(Get32(p + 4)) << 32);
@@ -89,8 +89,7 @@ void LearningRecord::Note(const PracticeAnswer& answer, uint64_t now) {
     }
     if (answer.right && k.timedRight >= k.asked) return;
     if (answer.right) {
-        k.recentMs = k.timedRight == 0 ? ms : static_cast<uint32_t>(
-                                                  (3ull * k.recentMs + ms) / 4ull);
+        k.recentMs = k.timedRight == 0 ? ms : static_cast<uint32_t>((3ull * k.recentMs + ms) / 4ull);
         k.timedRight = AddSaturating(k.timedRight, 1);
         k.totalMs = AddSaturating(k.totalMs, ms);
         if (first && ms < QuickMs) {
@@ -132,12 +131,11 @@ uint32_t LearningRecord::Confusions(int heard, int clicked) const {
 
 std::vector<ConfusionPair> LearningRecord::MostFrequent(size_t n) const {
     std::vector<ConfusionPair> sorted = pairs;
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const ConfusionPair& a, const ConfusionPair& b) {
-                         if (a.times != b.times) return a.times > b.times;
-                         if (a.heard != b.heard) return a.heard < b.heard;
-                         return a.clicked < b.clicked;
-                     });
+    std::stable_sort(sorted.begin(), sorted.end(), [](const ConfusionPair& a, const ConfusionPair& b) {
+        if (a.times != b.times) return a.times > b.times;
+        if (a.heard != b.heard) return a.heard < b.heard;
+        return a.clicked < b.clicked;
+    });
     if (sorted.size() > n) sorted.resize(n);
     return sorted;
 }
@@ -207,8 +205,8 @@ bool LearningRecord::Decode(const unsigned char* bytes, size_t size) {
     // Every field is checked against the bytes actually there before anything is taken.
     if (!bytes || size < HeaderSize || size > MaxFileSize) return false;
     if (std::memcmp(bytes, Tag, sizeof Tag) != 0 || Get16(bytes + 4) != Version) return false;
-    if (Get16(bytes + 6) != KanaSize || Get16(bytes + 8) != Cards ||
-        Get16(bytes + 10) != PairSize || bytes[14] > DrillConfusions || bytes[15] != 0) {
+    if (Get16(bytes + 6) != KanaSize || Get16(bytes + 8) != Cards || Get16(bytes + 10) != PairSize ||
+        bytes[14] > DrillConfusions || bytes[15] != 0) {
         return false;
     }
     uint32_t count = Get16(bytes + 12);
@@ -233,8 +231,8 @@ bool LearningRecord::Decode(const unsigned char* bytes, size_t size) {
     }
     for (uint32_t i = 0; i < count; ++i) {
         ConfusionPair pair = {p[0], p[1], Get32(p + 4)};
-        if (!ValidCard(pair.heard) || !ValidCard(pair.clicked) || pair.heard == pair.clicked ||
-            Get16(p + 2) != 0 || pair.times == 0 || read.Confusions(pair.heard, pair.clicked)) {
+        if (!ValidCard(pair.heard) || !ValidCard(pair.clicked) || pair.heard == pair.clicked || Get16(p + 2) != 0 ||
+            pair.times == 0 || read.Confusions(pair.heard, pair.clicked)) {
             return false;
         }
         read.pairs.push_back(pair);
@@ -244,8 +242,7 @@ bool LearningRecord::Decode(const unsigned char* bytes, size_t size) {
     return true;
 }
 
-int LoadLearningRecordFrom(const char* fileName, LearningRecord& record, char* asideName,
-                           size_t asideSize) {
+int LoadLearningRecordFrom(const char* fileName, LearningRecord& record, char* asideName, size_t asideSize) {
     record.Clear();
     if (asideName && asideSize > 0) asideName[0] = 0;
     if (!fileName) return RecordFresh;
@@ -310,8 +307,7 @@ void ForgetLearningRecord() {
     learningRecord.Clear();
 }
 
-int PickWeightedCard(const std::vector<int>& cards, const LearningRecord& record, Random& random,
-                     uint64_t now) {
+int PickWeightedCard(const std::vector<int>& cards, const LearningRecord& record, Random& random, uint64_t now) {
     if (cards.empty()) return -1;
     double total = 0.0;
     for (int card : cards) total += record.Weight(card, now);
@@ -404,8 +400,7 @@ int ArrangeConfusionWave(std::vector<int>& pool, int waveSize) {
 int ArrangeWeightedWave(std::vector<int>& pool, int waveSize) {
     if (pool.empty() || waveSize <= 0 || !gameRandom) return 0;
     EnsureLearningRecord();
-    int card = PickWeightedCard(pool, learningRecord, *gameRandom,
-                                static_cast<uint64_t>(std::time(nullptr)));
+    int card = PickWeightedCard(pool, learningRecord, *gameRandom, static_cast<uint64_t>(std::time(nullptr)));
     auto found = std::find(pool.begin(), pool.end(), card);
     if (found == pool.end()) return 0;
     std::iter_swap(pool.begin(), found);

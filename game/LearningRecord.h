@@ -112,8 +112,7 @@ enum RecordLoad : int {
 // Reads fileName into record. A file that is not a record of this version is renamed to
 // "<fileName>.bad" (or ".bad-2" .. ".bad-99" when those are taken), never deleted or
 // overwritten; asideName (may be null) then gets the new name.
-int LoadLearningRecordFrom(const char* fileName, LearningRecord& record, char* asideName,
-                           size_t asideSize);
+int LoadLearningRecordFrom(const char* fileName, LearningRecord& record, char* asideName, size_t asideSize);
 // Replaces the file with the record through a flushed temporary file renamed over it, so a
 // failure at any point leaves the old file whole. False when it could not.
 bool SaveLearningRecordTo(const char* fileName, const LearningRecord& record);
@@ -141,8 +140,7 @@ void UseLearningRecord(BoardRules& rules, int script);
 
 // Picks one of cards with the record's weights at calendar second now, one draw of random; -1
 // for no cards.
-int PickWeightedCard(const std::vector<int>& cards, const LearningRecord& record, Random& random,
-                     uint64_t now = 0);
+int PickWeightedCard(const std::vector<int>& cards, const LearningRecord& record, Random& random, uint64_t now = 0);
 // The target weight of the game's record, for practice's board rules.
 float LearningWeight(int card);
 

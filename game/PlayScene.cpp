@@ -94,16 +94,14 @@ int PlayScene::Update() {
             phase = ReadyGone;
         }
         break;
-    default:
-        return board->Update();
+    default: return board->Update();
     }
     return 0;
 }
 
 void PlayScene::Render() {
     if (paused) {
-        pauseSprite->DrawStretched(0.0f, 0.0f, static_cast<float>(ScreenWidth),
-                                  static_cast<float>(ScreenHeight));
+        pauseSprite->DrawStretched(0.0f, 0.0f, static_cast<float>(ScreenWidth), static_cast<float>(ScreenHeight));
         return;
     }
     board->Render();

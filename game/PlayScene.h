@@ -38,7 +38,7 @@ public:
 
     BoardRules rules;
     int level;
-    int phase;       // a ReadyPhase
+    int phase;  // a ReadyPhase
     bool paused;
     float hold;      // seconds spent in ReadyHolding
     int bannerSize;  // 0..90

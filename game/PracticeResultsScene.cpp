@@ -112,18 +112,12 @@ int PracticeResultsScene::Update() {
 
 void PracticeResultsScene::FormatLine(int line, char* buffer, size_t size) {
     const PracticeStats& stats = practiceStats;
-    int share = stats.answered > 0 ? (200 * stats.firstTry + stats.answered) / (2 * stats.answered)
-                                   : 0;
+    int share = stats.answered > 0 ? (200 * stats.firstTry + stats.answered) / (2 * stats.answered) : 0;
     switch (line) {
-    case 0:
-        std::snprintf(buffer, size, "Answered: %d", stats.answered);
-        break;
-    case 1:
-        std::snprintf(buffer, size, "Right at first try: %d (%d%%)", stats.firstTry, share);
-        break;
+    case 0: std::snprintf(buffer, size, "Answered: %d", stats.answered); break;
+    case 1: std::snprintf(buffer, size, "Right at first try: %d (%d%%)", stats.firstTry, share); break;
     case 2:
-        std::snprintf(buffer, size, "Mean time after the sound: %.2f s",
-                      static_cast<double>(MeanAnswerSeconds(stats)));
+        std::snprintf(buffer, size, "Mean time after the sound: %.2f s", static_cast<double>(MeanAnswerSeconds(stats)));
         break;
     default:
         if (size > 0) buffer[0] = 0;
@@ -157,8 +151,7 @@ void PracticeResultsScene::Render() {
         ++shown;
     }
     if (static_cast<int>(counts.size()) > shown) {
-        bestFont->PrintFormatted(80.0f, static_cast<float>(ListY + LineStep * shown) + 10.0f,
-                                 AlignLeft, "and %d more",
+        bestFont->PrintFormatted(80.0f, static_cast<float>(ListY + LineStep * shown) + 10.0f, AlignLeft, "and %d more",
                                  static_cast<int>(counts.size()) - shown);
     }
 
@@ -184,8 +177,8 @@ void PracticeResultsScene::Render() {
         ++row;
     }
     if (static_cast<int>(changed.size()) > row) {
-        bestFont->PrintFormatted(static_cast<float>(RecordX), RecordY + RecordStep * row + 2.0f,
-                                 AlignLeft, "and %d more", static_cast<int>(changed.size()) - row);
+        bestFont->PrintFormatted(static_cast<float>(RecordX), RecordY + RecordStep * row + 2.0f, AlignLeft,
+                                 "and %d more", static_cast<int>(changed.size()) - row);
     }
     dash->SetVertexColor(WrongTint);
 

@@ -18,8 +18,7 @@ const unsigned AllRows = (1u << KanaTable::Rows) - 1;
 
 bool Valid(const PracticeSettings& settings) {
     return settings.rows != 0 && (settings.rows & ~AllRows) == 0 && settings.script >= 0 &&
-           settings.script < PracticeScripts && settings.romajiStyle >= 0 &&
-           settings.romajiStyle < RomajiStyles;
+           settings.script < PracticeScripts && settings.romajiStyle >= 0 && settings.romajiStyle < RomajiStyles;
 }
 
 }  // namespace
@@ -84,10 +83,6 @@ bool WritePracticeSettingsTo(const char* fileName, const PracticeSettings& setti
     return ReplaceFileSafely(fileName, bytes, FileSize);
 }
 
-PracticeSettings ReadPracticeSettings() {
-    return ReadPracticeSettingsFrom(SettingsName);
-}
+PracticeSettings ReadPracticeSettings() { return ReadPracticeSettingsFrom(SettingsName); }
 
-void WritePracticeSettings(const PracticeSettings& settings) {
-    WritePracticeSettingsTo(SettingsName, settings);
-}
+void WritePracticeSettings(const PracticeSettings& settings) { WritePracticeSettingsTo(SettingsName, settings); }

@@ -51,8 +51,7 @@ bool InBox(int x, int y, int top) {
 }  // namespace
 
 PracticeSetupScene::PracticeSetupScene()
-    : backgroundTexture(nullptr), background(nullptr), shade(nullptr), chartRow(nullptr),
-      listOpen(false) {}
+    : backgroundTexture(nullptr), background(nullptr), shade(nullptr), chartRow(nullptr), listOpen(false) {}
 
 void PracticeSetupScene::Enter() {
     practiceSettings = ReadPracticeSettings();
@@ -104,8 +103,8 @@ Color PracticeSetupScene::KnownTint(float known) {
 int PracticeSetupScene::Update() {
     if (input->KeyPressed(VK_SPACE)) return PracticeStart;
     bool toggleList = input->KeyPressed('C');
-    if (input->KeyPressed(VK_LBUTTON) && input->mouseX >= PanelX - 5 &&
-        input->mouseY >= LegendY && input->mouseY < LegendY + 72) {
+    if (input->KeyPressed(VK_LBUTTON) && input->mouseX >= PanelX - 5 && input->mouseY >= LegendY &&
+        input->mouseY < LegendY + 72) {
         toggleList = true;
     }
     if (listOpen) {
@@ -118,8 +117,7 @@ int PracticeSetupScene::Update() {
         return 0;
     }
     if (input->KeyPressed(VK_ESCAPE)) return PracticeBack;
-    if (input->KeyPressed('D') ||
-        (input->KeyPressed(VK_LBUTTON) && InBox(input->mouseX, input->mouseY, DrillBoxY))) {
+    if (input->KeyPressed('D') || (input->KeyPressed(VK_LBUTTON) && InBox(input->mouseX, input->mouseY, DrillBoxY))) {
         learningRecord.drill = learningRecord.drill == DrillConfusions ? DrillRows : DrillConfusions;
         MarkLearningRecordChanged();
         SaveLearningRecord();
@@ -174,8 +172,8 @@ void PracticeSetupScene::Render() {
         float top = static_cast<float>(ChartY + row * Cell);
         if (chosen) {
             shade->SetVertexColor(ChosenRowColor);
-            shade->DrawStretched(static_cast<float>(ChartX - 4), top + 1.0f,
-                                 static_cast<float>(ChartX + 10 * Cell + 4), top + Cell - 1.0f);
+            shade->DrawStretched(static_cast<float>(ChartX - 4), top + 1.0f, static_cast<float>(ChartX + 10 * Cell + 4),
+                                 top + Cell - 1.0f);
         }
         // Each kana on a square of the colour of how well it is known.
         for (int column = 0; column < KanaTable::Columns; ++column) {
@@ -184,8 +182,7 @@ void PracticeSetupScene::Render() {
                 if (!known) continue;
                 float left = static_cast<float>(ChartX + 200 * set + Cell * column);
                 shade->SetVertexColor(known);
-                shade->DrawStretched(left + 3.0f, top + 3.0f, left + Cell - 3.0f,
-                                     top + Cell - 3.0f);
+                shade->DrawStretched(left + 3.0f, top + 3.0f, left + Cell - 3.0f, top + Cell - 3.0f);
             }
         }
         bestFont->PrintFormatted(14.0f, top + 10.0f, AlignLeft, "%d", (row + 1) % 10);
@@ -215,15 +212,12 @@ void PracticeSetupScene::Render() {
     usrFont->SetTint(tint);
 
     bool confusions = learningRecord.drill == DrillConfusions;
-    size_t cards = confusions
-                       ? GroupCards(ConfusionGroups(learningRecord, practiceSettings.script)).size()
-                       : PracticeCards(practiceSettings).size();
-    bestFont->PrintFormatted(panel, 230.0f, AlignLeft, "%d kana, %d targets",
-                             static_cast<int>(cards), PracticeTargets);
+    size_t cards = confusions ? GroupCards(ConfusionGroups(learningRecord, practiceSettings.script)).size()
+                              : PracticeCards(practiceSettings).size();
+    bestFont->PrintFormatted(panel, 230.0f, AlignLeft, "%d kana, %d targets", static_cast<int>(cards), PracticeTargets);
 
     shade->SetVertexColor(BoxColor);
-    shade->DrawStretched(panel - 5.0f, static_cast<float>(DrillBoxY), right,
-                         static_cast<float>(DrillBoxY + BoxHeight));
+    shade->DrawStretched(panel - 5.0f, static_cast<float>(DrillBoxY), right, static_cast<float>(DrillBoxY + BoxHeight));
     bestFont->Print(panel, DrillBoxY + 6.0f, AlignLeft, "DRILL (D)");
     // A little smaller than the other values: "my confusions" is the longest of them.
     float scale = usrFont->GetScale();
@@ -244,25 +238,24 @@ void PracticeSetupScene::Render() {
     }
     bestFont->Print(panel, static_cast<float>(LegendY + 54), AlignLeft, "C: confusions");
     // How to hear the target again, under the chart: the panel holds the choices.
-    bestFont->Print(static_cast<float>(ChartX), static_cast<float>(ChartY + 10 * Cell + 8),
-                    AlignLeft, "In a round, R or a right click: hear again");
+    bestFont->Print(static_cast<float>(ChartX), static_cast<float>(ChartY + 10 * Cell + 8), AlignLeft,
+                    "In a round, R or a right click: hear again");
     bestFont->Print(panel, 400.0f, AlignLeft, "SPACE: start");
     bestFont->Print(panel, 424.0f, AlignLeft, "ESC: title");
 
     if (listOpen) {
         // The most frequent confusions over the chart, "heard X - clicked Y x n".
         shade->SetVertexColor(ListShade);
-        shade->DrawStretched(static_cast<float>(ChartX - 10), static_cast<float>(ChartY - 4),
-                             panel - 12.0f, height - 24.0f);
+        shade->DrawStretched(static_cast<float>(ChartX - 10), static_cast<float>(ChartY - 4), panel - 12.0f,
+                             height - 24.0f);
         usrFont->SetTint(TitleTint);
-        usrFont->Print(static_cast<float>(ChartX), static_cast<float>(ChartY + 4), AlignLeft,
-                       "MY CONFUSIONS");
+        usrFont->Print(static_cast<float>(ChartX), static_cast<float>(ChartY + 4), AlignLeft, "MY CONFUSIONS");
         usrFont->SetTint(tint);
         std::vector<ConfusionPair> list = learningRecord.MostFrequent(ListLines);
         bestFont->SetTint(ListTint);
         if (list.empty()) {
-            bestFont->Print(static_cast<float>(ChartX), static_cast<float>(ListY + 10),
-                            AlignLeft, "none yet: a wrong click is kept here");
+            bestFont->Print(static_cast<float>(ChartX), static_cast<float>(ListY + 10), AlignLeft,
+                            "none yet: a wrong click is kept here");
         }
         for (size_t i = 0; i < list.size(); ++i) {
             float y = static_cast<float>(ListY + ListStep * static_cast<int>(i));
@@ -278,8 +271,7 @@ void PracticeSetupScene::Render() {
             bestFont->PrintFormatted(x + 330.0f, y + 10.0f, AlignLeft, "x %u", list[i].times);
         }
         bestFont->SetTint(0xFFFFFFFF);
-        bestFont->Print(static_cast<float>(ChartX), height - 50.0f, AlignLeft,
-                        "C or ESC: back to the chart");
+        bestFont->Print(static_cast<float>(ChartX), height - 50.0f, AlignLeft, "C or ESC: back to the chart");
     }
     bestFont->SetTint(bestTint);
 }

@@ -28,8 +28,7 @@ bool CopyName(const char* name, char* out) {
 // stays and the player's file is the one written. False when the name exists but cannot be
 // opened for writing (read-only, a folder): that file is left alone.
 bool SaveTarget(const char* fileName, char* target) {
-    HANDLE existing =
-        CreateFileA(fileName, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE existing = CreateFileA(fileName, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (existing == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND && CopyName(fileName, target);
     DWORD length = GetFinalPathNameByHandleA(existing, target, PathSize, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
     CloseHandle(existing);
@@ -46,8 +45,7 @@ HANDLE CreateTemporary(const char* target, char* temporary) {
     for (int attempt = 0; attempt < TemporaryAttempts; ++attempt, number = number * 1664525u + 1013904223u) {
         int length = std::snprintf(temporary, PathSize, TemporaryPattern, target, number);
         if (length < 0 || static_cast<size_t>(length) >= PathSize) return INVALID_HANDLE_VALUE;
-        HANDLE file =
-            CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE file = CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE) return file;
     }
     return INVALID_HANDLE_VALUE;

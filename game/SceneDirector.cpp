@@ -26,31 +26,23 @@ void SwitchDirectorScene() { director.SwitchScene(); }
 
 Scene* CreateGameScene(int kind) {
     switch (kind) {
-    case SceneSplash:
-        return new SplashScene();
-    case SceneTitle:
-        return new TitleScene();
-    case ScenePlay:
-        return new PlayScene(gameProgress.level);
-    case SceneGameOver:
-        return new GameOverScene();
-    case ScenePracticeSetup:
-        return new PracticeSetupScene();
+    case SceneSplash: return new SplashScene();
+    case SceneTitle: return new TitleScene();
+    case ScenePlay: return new PlayScene(gameProgress.level);
+    case SceneGameOver: return new GameOverScene();
+    case ScenePracticeSetup: return new PracticeSetupScene();
     case ScenePracticeRound: {
         // The background of the level that would first play the highest chosen row.
         int level = 1;
         for (int row = 0; row < LastLevel; ++row) {
             if (practiceSettings.rows & (1u << row)) level = row + 1;
         }
-        BoardRules rules =
-            PracticeRules(PracticeCards(practiceSettings), practiceSettings.romajiStyle);
+        BoardRules rules = PracticeRules(PracticeCards(practiceSettings), practiceSettings.romajiStyle);
         UseLearningRecord(rules, practiceSettings.script);
         return new PlayScene(level, rules);
     }
-    case ScenePracticeResults:
-        return new PracticeResultsScene();
-    default:
-        return nullptr;
+    case ScenePracticeResults: return new PracticeResultsScene();
+    default: return nullptr;
     }
 }
 
@@ -66,8 +58,7 @@ void StartPracticeRound() {
 }
 
 SceneDirector::SceneDirector()
-    : scene(nullptr), kind(SceneNone), requested(SceneNone), transition(nullptr),
-      factory(CreateGameScene) {}
+    : scene(nullptr), kind(SceneNone), requested(SceneNone), transition(nullptr), factory(CreateGameScene) {}
 
 void SceneDirector::RequestScene(int newKind, int transitionKind, float seconds) {
     requested = newKind;
@@ -150,8 +141,7 @@ void SceneDirector::Update() {
             RequestScene(ScenePracticeSetup, TransitionFade, 0.6f);
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -47,8 +47,7 @@ bool NextSnapshotPath(ResourceLoader& resources, char* path, size_t size) {
     char pattern[MAX_PATH];
     if (!Format(pattern, sizeof(pattern), "%s\\%s_*", folder, Prefix)) return false;
     int highest = 0;
-    for (const char* name = resources.EnumerateFiles(pattern); name;
-         name = resources.EnumerateFiles(nullptr)) {
+    for (const char* name = resources.EnumerateFiles(pattern); name; name = resources.EnumerateFiles(nullptr)) {
         int number = SnapshotNumber(name);
         if (number > highest) highest = number;
     }

@@ -36,7 +36,6 @@ int SplashScene::Update() {
 }
 
 void SplashScene::Render() {
-    backdrop->DrawStretched(0.0f, 0.0f, static_cast<float>(ScreenWidth),
-                            static_cast<float>(ScreenHeight));
+    backdrop->DrawStretched(0.0f, 0.0f, static_cast<float>(ScreenWidth), static_cast<float>(ScreenHeight));
     logo->Draw(170.0f, 40.0f);
 }

@@ -28,10 +28,21 @@ void Delete(T*& object) {
 }  // namespace
 
 TitleScene::TitleScene()
-    : blinkTime(0.0f), pressVisible(false), backgroundTexture(nullptr), titleTexture(nullptr),
-      girlTexture(nullptr), pressTexture(nullptr), butterflyTexture(nullptr),
-      practiceTexture(nullptr), music(0), background(nullptr), title(nullptr), girl(nullptr),
-      press(nullptr), practice(nullptr), butterfly(nullptr) {}
+    : blinkTime(0.0f),
+      pressVisible(false),
+      backgroundTexture(nullptr),
+      titleTexture(nullptr),
+      girlTexture(nullptr),
+      pressTexture(nullptr),
+      butterflyTexture(nullptr),
+      practiceTexture(nullptr),
+      music(0),
+      background(nullptr),
+      title(nullptr),
+      girl(nullptr),
+      press(nullptr),
+      practice(nullptr),
+      butterfly(nullptr) {}
 
 void TitleScene::Enter() {
     blinkTime = 0.0f;
@@ -86,8 +97,7 @@ int TitleScene::Update() {
 }
 
 void TitleScene::Render() {
-    background->DrawStretched(0.0f, 0.0f, static_cast<float>(ScreenWidth),
-                              static_cast<float>(ScreenHeight));
+    background->DrawStretched(0.0f, 0.0f, static_cast<float>(ScreenWidth), static_cast<float>(ScreenHeight));
     butterfly->Draw(200.0f, 100.0f);
     title->Draw(360.0f, 36.0f);
     girl->Draw(29.0f, 67.0f);

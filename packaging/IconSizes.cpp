@@ -73,8 +73,7 @@ std::vector<Picture> DecodeEntries(const std::vector<unsigned char>& file) {
         p.rgba.resize(static_cast<size_t>(s->w) * s->h * 4);
         for (int y = 0; y < s->h; ++y)
             std::memcpy(&p.rgba[static_cast<size_t>(y) * s->w * 4],
-                        static_cast<unsigned char*>(s->pixels) + y * s->pitch,
-                        static_cast<size_t>(s->w) * 4);
+                        static_cast<unsigned char*>(s->pixels) + y * s->pitch, static_cast<size_t>(s->w) * 4);
         delete icon;
         pictures.push_back(std::move(p));
     }
@@ -105,8 +104,7 @@ Picture Scale(const Picture& source, int size) {
                 }
             }
             unsigned char* q = &out.rgba[(static_cast<size_t>(ty) * size + tx) * 4];
-            for (int c = 0; c < 3; ++c)
-                q[c] = static_cast<unsigned char>(sum[3] > 0 ? sum[c] / sum[3] + 0.5 : 0);
+            for (int c = 0; c < 3; ++c) q[c] = static_cast<unsigned char>(sum[3] > 0 ? sum[c] / sum[3] + 0.5 : 0);
             q[3] = static_cast<unsigned char>(area > 0 ? sum[3] / area + 0.5 : 0);
         }
     }
@@ -158,11 +156,9 @@ int main(int argc, char** argv) {
             return 1;
         }
         Picture scaled = best->width == size ? *best : Scale(*best, size);
-        std::string folder = std::string(argv[2]) + "/" + std::to_string(size) + "x" +
-                             std::to_string(size) + "/apps";
+        std::string folder = std::string(argv[2]) + "/" + std::to_string(size) + "x" + std::to_string(size) + "/apps";
         std::string name = folder + "/vorelin.png";
-        if (!MakeFolders(folder) ||
-            !stbi_write_png(name.c_str(), size, size, 4, scaled.rgba.data(), size * 4)) {
+        if (!MakeFolders(folder) || !stbi_write_png(name.c_str(), size, size, 4, scaled.rgba.data(), size * 4)) {
             std::fprintf(stderr, "%s: cannot write %s\n", argv[0], name.c_str());
             return 1;
         }

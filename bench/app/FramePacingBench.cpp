@@ -12,9 +12,9 @@
 //
 //   xvfb-run -a -s "-screen 0 1024x768x24" ./bench_frame_pacing [seconds]
 #include <spawn.h>
-#include <unistd.h>
 #include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -146,16 +146,16 @@ void KeyLatency(bool wait, int64_t frequency) {
         std::printf("key latency (%s): no keys arrived\n", wait ? "wait" : "poll");
         return;
     }
-    std::printf("key latency (%s)   %6zu keys   median %6.3f ms  max %6.3f ms after xdotool's exit; "
-                "main thread %5.1f %% of a core\n",
-                wait ? "wait" : "poll", ms.size(), ms[ms.size() / 2], ms.back(), 100.0 * cpu / seconds);
+    std::printf(
+        "key latency (%s)   %6zu keys   median %6.3f ms  max %6.3f ms after xdotool's exit; "
+        "main thread %5.1f %% of a core\n",
+        wait ? "wait" : "poll", ms.size(), ms[ms.size() / 2], ms.back(), 100.0 * cpu / seconds);
 }
 
 void Report(const char* name, int64_t frequency, double cpuSeconds) {
     std::vector<double> intervals;
     for (size_t i = 1; i < starts.size(); ++i)
-        intervals.push_back(1000.0 * static_cast<double>(starts[i] - starts[i - 1]) /
-                            static_cast<double>(frequency));
+        intervals.push_back(1000.0 * static_cast<double>(starts[i] - starts[i - 1]) / static_cast<double>(frequency));
     if (intervals.empty()) {
         std::printf("%-18s no frames\n", name);
         return;
@@ -166,13 +166,13 @@ void Report(const char* name, int64_t frequency, double cpuSeconds) {
     double p99 = intervals[std::min(intervals.size() - 1, intervals.size() * 99 / 100)];
     std::sort(renderTimes.begin(), renderTimes.end());
     double render = renderTimes.empty() ? 0.0
-                                        : 1000.0 * static_cast<double>(
-                                                       renderTimes[renderTimes.size() / 2]) /
+                                        : 1000.0 * static_cast<double>(renderTimes[renderTimes.size() / 2]) /
                                               static_cast<double>(frequency);
-    std::printf("%-18s %6zu frames  %7.2f fps  interval median %6.3f ms  p99 %6.3f ms  "
-                "max %7.3f ms  render median %6.3f ms  main thread %5.1f %% of a core\n",
-                name, intervals.size() + 1, intervals.size() / seconds, median, p99,
-                intervals.back(), render, 100.0 * cpuSeconds / seconds);
+    std::printf(
+        "%-18s %6zu frames  %7.2f fps  interval median %6.3f ms  p99 %6.3f ms  "
+        "max %7.3f ms  render median %6.3f ms  main thread %5.1f %% of a core\n",
+        name, intervals.size() + 1, intervals.size() / seconds, median, p99, intervals.back(), render,
+        100.0 * cpuSeconds / seconds);
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 // real time, to a named pipe that a thread of this program reads and watches for the first
 // non-silent frame. A sound card would add its own hardware buffering on top of this.
 #include <benchmark/benchmark.h>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -56,9 +55,9 @@ struct OutputWatcher {
 std::vector<uint8_t> ClickWav() {
     // 10 ms of a 16-bit mono constant at 44100 Hz.
     const uint32_t frames = 441;
-    std::vector<uint8_t> b = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
-                              16, 0, 0, 0, 1, 0, 1, 0, 0x44, 0xAC, 0, 0, 0x88, 0x58, 0x01, 0,
-                              2, 0, 16, 0, 'd', 'a', 't', 'a'};
+    std::vector<uint8_t> b = {'R',  'I',  'F',  'F', 0, 0, 0,  0, 'W', 'A', 'V',  'E',  'f', 'm',
+                              't',  ' ',  16,   0,   0, 0, 1,  0, 1,   0,   0x44, 0xAC, 0,   0,
+                              0x88, 0x58, 0x01, 0,   2, 0, 16, 0, 'd', 'a', 't',  'a'};
     uint32_t size = frames * 2;
     for (int i = 0; i < 4; ++i) b.push_back((size >> (8 * i)) & 0xFF);
     for (uint32_t i = 0; i < frames; ++i) {
@@ -86,8 +85,7 @@ void BM_PlayEffectToFirstFrame(benchmark::State& state) {
         return;
     }
     std::vector<uint8_t> click = ClickWav();
-    Effect effect = Audio::LoadEffect(reinterpret_cast<const char*>(click.data()),
-                                      static_cast<uint32_t>(click.size()));
+    Effect effect = Audio::LoadEffect(reinterpret_cast<const char*>(click.data()), static_cast<uint32_t>(click.size()));
     for (auto _ : state) {
         // Start at a random point of the device's cycle, after the last click has gone quiet.
         while (watcher.quietBuffers < 3) std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -18,8 +18,14 @@ constexpr size_t DeviceFrames = 512;
 
 std::vector<uint8_t> Wav16(uint16_t channels, uint32_t rate, size_t frames) {
     std::vector<uint8_t> b;
-    auto put16 = [&b](uint32_t v) { b.push_back(v & 0xFF); b.push_back((v >> 8) & 0xFF); };
-    auto put32 = [&](uint32_t v) { put16(v & 0xFFFF); put16(v >> 16); };
+    auto put16 = [&b](uint32_t v) {
+        b.push_back(v & 0xFF);
+        b.push_back((v >> 8) & 0xFF);
+    };
+    auto put32 = [&](uint32_t v) {
+        put16(v & 0xFFFF);
+        put16(v >> 16);
+    };
     uint32_t dataSize = static_cast<uint32_t>(frames * channels * 2);
     b.insert(b.end(), {'R', 'I', 'F', 'F'});
     put32(36 + dataSize);

@@ -20,6 +20,7 @@
 //
 // Needs DISPLAY (an X server of its own: the player's clicks go to the screen) and xdotool.
 #include <fcntl.h>
+#include <limits.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -34,7 +35,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <limits.h>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -89,12 +89,12 @@ ProbeState ReadProbe(const std::string& file) {
         } else if (key == "board") {
             int pool, streak;
             size_t count;
-            words >> skip >> s.active >> skip >> pool >> skip >> streak >> skip >> s.target >> skip >>
-                count >> skip >> s.cue;
+            words >> skip >> s.active >> skip >> pool >> skip >> streak >> skip >> s.target >> skip >> count >> skip >>
+                s.cue;
         } else if (key == "flower") {
             FlowerInfo f;
-            words >> f.index >> f.x >> f.y >> f.vx >> f.vy >> f.x1 >> f.y1 >> f.x2 >> f.y2 >> f.state >>
-                f.clicked >> f.romaji;
+            words >> f.index >> f.x >> f.y >> f.vx >> f.vy >> f.x1 >> f.y1 >> f.x2 >> f.y2 >> f.state >> f.clicked >>
+                f.romaji;
             s.flowers.push_back(f);
         } else if (key == "end") {
             ended = true;
@@ -478,9 +478,10 @@ void PrintGameTimes(Session& session) {
     auto at = [&](const char* key) {
         return stats[key].empty() || stats[key][0] == 0 ? -1.0 : (stats[key][0] - session.spawnedAt) * 1e-6;
     };
-    std::printf("  exec -> program entry %.1f ms, -> first frame presented %.1f ms, -> logo scene made (after the "
-                "0.6 s fade-in of the first transition) %.1f ms, -> its first frame drawn %.1f ms\n",
-                at("entry"), FirstPresent(session), at("scene"), at("first"));
+    std::printf(
+        "  exec -> program entry %.1f ms, -> first frame presented %.1f ms, -> logo scene made (after the "
+        "0.6 s fade-in of the first transition) %.1f ms, -> its first frame drawn %.1f ms\n",
+        at("entry"), FirstPresent(session), at("scene"), at("first"));
 }
 
 // One start under strace: the times of the system calls that mark the stages.
@@ -490,8 +491,9 @@ void StraceTimeline(Session& session) {
         return;
     }
     std::string log = session.dir + "/strace.txt";
-    if (!session.Start(false, {"strace", "-f", "-ttt", "--seccomp-bpf", "-e", "trace=execve,connect,openat,rename",
-                               "-o", log})) return;
+    if (!session.Start(
+            false, {"strace", "-f", "-ttt", "--seccomp-bpf", "-e", "trace=execve,connect,openat,rename", "-o", log}))
+        return;
     WaitFirstFrame(session, 60);
     session.FindWindow(Now() + 10);
     CloseGame(session);
@@ -515,8 +517,7 @@ void StraceTimeline(Session& session) {
         words >> pid >> t;
         std::getline(words, call);
         if (call.find("ENOENT") != std::string::npos) continue;
-        if (exec < 0 && call.find("execve(") != std::string::npos && call.find("= 0") != std::string::npos)
-            exec = t;
+        if (exec < 0 && call.find("execve(") != std::string::npos && call.find("= 0") != std::string::npos) exec = t;
         if (exec < 0) continue;
         if (call.find("connect(") != std::string::npos && call.find("X11-unix") != std::string::npos)
             mark("display connection", t);
@@ -540,11 +541,13 @@ void StraceTimeline(Session& session) {
         return;
     }
     std::printf("one start under strace (its own cost included), ms after exec:\n");
-    for (auto& f : folders) marks.push_back({f.first + " (" + std::to_string(counts[f.first]) + " files) first", f.second.first});
+    for (auto& f : folders)
+        marks.push_back({f.first + " (" + std::to_string(counts[f.first]) + " files) first", f.second.first});
     for (auto& f : folders) marks.push_back({f.first + " last", f.second.second});
-    std::sort(marks.begin(), marks.end(), [](const std::pair<std::string, double>& a, const std::pair<std::string, double>& b) {
-        return a.second < b.second;
-    });
+    std::sort(marks.begin(), marks.end(),
+              [](const std::pair<std::string, double>& a, const std::pair<std::string, double>& b) {
+                  return a.second < b.second;
+              });
     for (auto& m : marks) std::printf("  %8.1f  %s\n", (m.second - exec) * 1000, m.first.c_str());
     std::printf("  first frame presented %.1f ms after the spawn of strace\n", FirstPresent(session));
 }
@@ -708,9 +711,10 @@ int Play(Session& session) {
             }
         }
     }
-    std::printf("cue latency (pick -> first sample out of the device; 600 ms of it is the game's cue delay): "
-                "median %.1f ms, largest %.1f ms (%zu of %zu cues measured)\n",
-                Percentile(latencies, 0.5), Percentile(latencies, 1.0), latencies.size(), stats["picks"].size());
+    std::printf(
+        "cue latency (pick -> first sample out of the device; 600 ms of it is the game's cue delay): "
+        "median %.1f ms, largest %.1f ms (%zu of %zu cues measured)\n",
+        Percentile(latencies, 0.5), Percentile(latencies, 1.0), latencies.size(), stats["picks"].size());
     return 0;
 }
 

@@ -38,8 +38,7 @@ int64_t Nanoseconds() {
     LARGE_INTEGER now, frequency;
     QueryPerformanceCounter(&now);
     QueryPerformanceFrequency(&frequency);
-    return static_cast<int64_t>(static_cast<double>(now.QuadPart) * 1e9 /
-                                static_cast<double>(frequency.QuadPart));
+    return static_cast<int64_t>(static_cast<double>(now.QuadPart) * 1e9 / static_cast<double>(frequency.QuadPart));
 }
 
 class ProbeScene : public Scene {
@@ -77,29 +76,28 @@ private:
         if (!out) return;
         std::fprintf(out, "frame %ld\n", frameCount);
         std::fprintf(out, "scene %d updates %ld\n", kind, updates);
-        std::fprintf(out, "progress level %d lives %d score %d best %d combo %d time %.3f\n",
-                     gameProgress.level, gameProgress.lives, gameProgress.score,
-                     gameProgress.bestScore, gameProgress.maxCombo, gameProgress.playTime);
+        std::fprintf(out, "progress level %d lives %d score %d best %d combo %d time %.3f\n", gameProgress.level,
+                     gameProgress.lives, gameProgress.score, gameProgress.bestScore, gameProgress.maxCombo,
+                     gameProgress.playTime);
         const DoorTransition* door = dynamic_cast<const DoorTransition*>(director.transition);
         if (door) std::fprintf(out, "door phase %d position %d\n", door->phase, door->position);
         if (kind == ScenePlay) {
             const PlayScene* play = static_cast<const PlayScene*>(inner);
             const Board* board = play->board;
-            std::fprintf(out, "play level %d phase %d paused %d\n", play->level, play->phase,
-                         play->paused ? 1 : 0);
+            std::fprintf(out, "play level %d phase %d paused %d\n", play->level, play->phase, play->paused ? 1 : 0);
             if (board) {
                 const char* target = "-";
                 if (board->target >= 0 && board->target < static_cast<int>(board->flowers.size())) {
                     target = kanaEntries[board->CardOf(board->target)].romaji;
                 }
                 std::fprintf(out, "board active %d pool %zu streak %d target %s flowers %zu cue %d\n",
-                             board->active ? 1 : 0, board->pool.size(), board->streak, target,
-                             board->flowers.size(), board->cuePending ? 1 : 0);
+                             board->active ? 1 : 0, board->pool.size(), board->streak, target, board->flowers.size(),
+                             board->cuePending ? 1 : 0);
                 for (size_t i = 0; i < board->flowers.size(); ++i) {
                     const Flower& f = *board->flowers[i].flower;
-                    std::fprintf(out, "flower %zu %.3f %.3f %.4f %.4f %.2f %.2f %.2f %.2f %d %d %s\n",
-                                 i, f.x, f.y, f.vx, f.vy, f.hitBox.x1, f.hitBox.y1, f.hitBox.x2,
-                                 f.hitBox.y2, f.state, board->flowers[i].clicked ? 1 : 0,
+                    std::fprintf(out, "flower %zu %.3f %.3f %.4f %.4f %.2f %.2f %.2f %.2f %d %d %s\n", i, f.x, f.y,
+                                 f.vx, f.vy, f.hitBox.x1, f.hitBox.y1, f.hitBox.x2, f.hitBox.y2, f.state,
+                                 board->flowers[i].clicked ? 1 : 0,
                                  kanaEntries[board->CardOf(static_cast<int>(i))].romaji);
                 }
             }

@@ -60,10 +60,8 @@ std::vector<Mover> MakeMovers(int n) {
 inline void Step(Mover& m, Vertex* v) {
     m.x += m.vx;
     m.y += m.vy;
-    if (m.x < 0 || m.x > ScreenW)
-        m.vx = -m.vx;
-    if (m.y < 0 || m.y > ScreenH)
-        m.vy = -m.vy;
+    if (m.x < 0 || m.x > ScreenW) m.vx = -m.vx;
+    if (m.y < 0 || m.y > ScreenH) m.vy = -m.vy;
     m.angle += m.spin;
     float c = std::cos(m.angle) * 16, s = std::sin(m.angle) * 16;
     v[0] = Vertex{m.x - c + s, m.y - s - c, 0.5f, m.colour, 0, 0};
@@ -147,11 +145,9 @@ struct PlainLoop {
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, viaFramebuffer ? 0 : 16);
         window = SDL_CreateWindow("plain", 0, 0, ScreenW, ScreenH, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-        if (!window)
-            return false;
+        if (!window) return false;
         context = SDL_GL_CreateContext(window);
-        if (!context)
-            return false;
+        if (!context) return false;
         SDL_GL_SetSwapInterval(0);
         program = glCreateProgram();
         const char* sources[2] = {PlainVertex, PlainFragment};
@@ -195,8 +191,7 @@ struct PlainLoop {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glViewport(0, 0, ScreenW, ScreenH);
-        if (!throughFramebuffer)
-            return true;
+        if (!throughFramebuffer) return true;
         glGenRenderbuffers(1, &colour);
         glBindRenderbuffer(GL_RENDERBUFFER, colour);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, ScreenW, ScreenH);
@@ -217,8 +212,7 @@ struct PlainLoop {
         size_t n = movers.size();
         for (size_t first = 0; first < n; first += 1000) {
             size_t count = std::min<size_t>(1000, n - first);
-            for (size_t i = 0; i < count; i++)
-                Step(movers[first + i], &vertices[4 * i]);
+            for (size_t i = 0; i < count; i++) Step(movers[first + i], &vertices[4 * i]);
             glBufferData(GL_ARRAY_BUFFER, (GLsizeiptr)(count * 96), vertices.data(), GL_STREAM_DRAW);
             glDrawElements(GL_TRIANGLES, (GLsizei)(count * 6), GL_UNSIGNED_SHORT, nullptr);
         }
@@ -269,8 +263,8 @@ int main() {
     wc.hInstance = GetModuleHandleA(nullptr);
     wc.lpszClassName = "GRAPHICS_BENCH";
     RegisterClassA(&wc);
-    HWND window = CreateWindowExA(0, "GRAPHICS_BENCH", "engine", WS_POPUP | WS_VISIBLE, 0, 0, ScreenW, ScreenH,
-                                  nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    HWND window = CreateWindowExA(0, "GRAPHICS_BENCH", "engine", WS_POPUP | WS_VISIBLE, 0, 0, ScreenW, ScreenH, nullptr,
+                                  nullptr, GetModuleHandleA(nullptr), nullptr);
     ResourceLoader loader(nullptr);
     Graphics graphics(window, &loader);
     if (!window || !graphics.Create()) {
@@ -287,17 +281,17 @@ int main() {
     const char* threads = std::getenv("LP_NUM_THREADS");
     std::printf("llvmpipe threads: %s; %d rounds of %.1f s each, alternating; medians\n",
                 threads ? threads : "default (one per core)", Rounds, RoundSeconds);
-    std::printf("engine and plain: straight into the window; fbo: the plain loop through a 16-bit depth "
-                "framebuffer object blitted to the window\n");
-    std::printf("%8s  %10s %10s %10s %7s %7s  %10s %10s %10s %7s %7s\n", "quads", "engine fps", "plain fps",
-                "fbo fps", "e/p", "f/p", "engine cpu", "plain cpu", "fbo cpu", "e/p", "f/p");
+    std::printf(
+        "engine and plain: straight into the window; fbo: the plain loop through a 16-bit depth "
+        "framebuffer object blitted to the window\n");
+    std::printf("%8s  %10s %10s %10s %7s %7s  %10s %10s %10s %7s %7s\n", "quads", "engine fps", "plain fps", "fbo fps",
+                "e/p", "f/p", "engine cpu", "plain cpu", "fbo cpu", "e/p", "f/p");
     for (int n : {1000, 10000, 50000}) {
         std::vector<Mover> engineMovers = MakeMovers(n), plainMovers = MakeMovers(n), fboMovers = MakeMovers(n);
         std::vector<double> efps, pfps, ffps, ecpu, pcpu, fcpu;
         for (int round = 0; round < Rounds; round++) {
             Result e = RunRound([&] {
-                if (!graphics.BeginScene(nullptr))
-                    return;
+                if (!graphics.BeginScene(nullptr)) return;
                 graphics.Clear(0xff000000);
                 Quad q;
                 q.tex = tex;

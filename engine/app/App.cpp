@@ -4,19 +4,35 @@
 #include <new>
 
 #include "engine/app/Engine.h"
-#include "engine/graphics/Graphics.h"
 #include "engine/app/Input.h"
 #include "engine/app/Random.h"
 #include "engine/app/Timer.h"
 #include "engine/app/Window.h"
 #include "engine/app/WindowRegistry.h"
+#include "engine/graphics/Graphics.h"
 
 App::App()
-    : graphics(nullptr), input(nullptr), timer(nullptr), random(nullptr), width(800),
-      height(600), parentWindow(nullptr), window(nullptr), active(false), resizable(false),
-      icon(nullptr), runWhileInactive(false), hideCursor(false), counterFrequency(0),
-      lastFrameTime(0), frameInterval(0), frameCallback(nullptr), renderCallback(nullptr),
-      focusLostCallback(nullptr), focusGainedCallback(nullptr), exitCallback(nullptr) {
+    : graphics(nullptr),
+      input(nullptr),
+      timer(nullptr),
+      random(nullptr),
+      width(800),
+      height(600),
+      parentWindow(nullptr),
+      window(nullptr),
+      active(false),
+      resizable(false),
+      icon(nullptr),
+      runWhileInactive(false),
+      hideCursor(false),
+      counterFrequency(0),
+      lastFrameTime(0),
+      frameInterval(0),
+      frameCallback(nullptr),
+      renderCallback(nullptr),
+      focusLostCallback(nullptr),
+      focusGainedCallback(nullptr),
+      exitCallback(nullptr) {
     std::strcpy(title, "ZULEN Window");
     LARGE_INTEGER frequency;
     if (QueryPerformanceFrequency(&frequency)) counterFrequency = frequency.QuadPart;

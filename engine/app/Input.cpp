@@ -3,8 +3,7 @@
 #include <cstring>
 #include <new>
 
-Input::Input(HWND window)
-    : window(window), events(nullptr), lastKey(0), lastChar(0), wheel(0), mouseX(0), mouseY(0) {
+Input::Input(HWND window) : window(window), events(nullptr), lastKey(0), lastChar(0), wheel(0), mouseX(0), mouseY(0) {
     std::memset(keys, 0, sizeof(keys));
     POINT cursor;
     if (GetCursorPos(&cursor) && ScreenToClient(window, &cursor)) {
@@ -29,8 +28,7 @@ int32_t Translate(int32_t key, int32_t scan, const BYTE* state) {
 
 // Key codes outside 0-255 are queued but touch no key bits. When no record can be allocated
 // the key bits, the last key and the mouse position still change; only the queue misses it.
-void Input::PostEvent(int32_t kind, int32_t key, int32_t scan, int32_t flags, int32_t x,
-                      int32_t y) {
+void Input::PostEvent(int32_t kind, int32_t key, int32_t scan, int32_t flags, int32_t x, int32_t y) {
     InputEvent event = {};
     event.type = kind;
     event.key = key;
@@ -46,44 +44,44 @@ void Input::PostEvent(int32_t kind, int32_t key, int32_t scan, int32_t flags, in
     bool inTable = key >= 0 && key < 256;
 
     switch (kind) {
-        case KeyDown:
-            if (!(flags & InputRepeat) && inTable) keys[key] |= 1;
-            event.chr = Translate(key, scan, state);
-            lastKey = key;
-            lastChar = event.chr;
-            break;
-        case KeyUp:
-            if (inTable) keys[key] |= 2;
-            event.chr = Translate(key, scan, state);
-            break;
-        case ButtonDown:
-            if (inTable) keys[key] |= 1;
-            SetCapture(window);
-            event.x = x;
-            event.y = y;
-            lastKey = key;
-            lastChar = 0;
-            break;
-        case ButtonUp:
-            if (inTable) keys[key] |= 2;
-            ReleaseCapture();
-            event.x = x;
-            event.y = y;
-            break;
-        case Wheel:
-            event.wheel = key;
-            event.key = 0;
-            event.x = x;
-            event.y = y;
-            wheel += key;
-            break;
-        case MouseMove:
-            event.x = x;
-            event.y = y;
-            mouseX = x;
-            mouseY = y;
-            break;
-        default: break;
+    case KeyDown:
+        if (!(flags & InputRepeat) && inTable) keys[key] |= 1;
+        event.chr = Translate(key, scan, state);
+        lastKey = key;
+        lastChar = event.chr;
+        break;
+    case KeyUp:
+        if (inTable) keys[key] |= 2;
+        event.chr = Translate(key, scan, state);
+        break;
+    case ButtonDown:
+        if (inTable) keys[key] |= 1;
+        SetCapture(window);
+        event.x = x;
+        event.y = y;
+        lastKey = key;
+        lastChar = 0;
+        break;
+    case ButtonUp:
+        if (inTable) keys[key] |= 2;
+        ReleaseCapture();
+        event.x = x;
+        event.y = y;
+        break;
+    case Wheel:
+        event.wheel = key;
+        event.key = 0;
+        event.x = x;
+        event.y = y;
+        wheel += key;
+        break;
+    case MouseMove:
+        event.x = x;
+        event.y = y;
+        mouseX = x;
+        mouseY = y;
+        break;
+    default: break;
     }
 
     InputEvent* record = new (std::nothrow) InputEvent(event);

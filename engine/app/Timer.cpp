@@ -2,8 +2,7 @@
 
 #include "platform/win32/Windows.h"
 
-Timer::Timer() : frequency(0), previousCount(0), currentCount(0), lastFpsTick(0),
-                 framesCounted(0), fps(0) {
+Timer::Timer() : frequency(0), previousCount(0), currentCount(0), lastFpsTick(0), framesCounted(0), fps(0) {
     LARGE_INTEGER value;
     if (QueryPerformanceFrequency(&value)) frequency = value.QuadPart;
     if (QueryPerformanceCounter(&value)) previousCount = currentCount = value.QuadPart;
@@ -26,6 +25,5 @@ void Timer::Tick() {
 // Without a performance counter (frequency 0) there is no frame time: 0.
 float Timer::FrameTime() const {
     if (frequency == 0) return 0.0f;
-    return static_cast<float>(static_cast<double>(currentCount - previousCount) /
-                              static_cast<double>(frequency));
+    return static_cast<float>(static_cast<double>(currentCount - previousCount) / static_cast<double>(frequency));
 }

@@ -109,8 +109,7 @@ Effect DecodeToEffect(const void* data, uint32_t length) {
     BASS_CHANNELINFO info = {};
     if (decodedLength != 0 && decodedLength <= 0xFFFFFFFEu && bass.channelGetInfo(decoder, &info)) {
         DWORD bytes = static_cast<DWORD>(decodedLength);
-        void* buffer = bass.sampleCreate(bytes, info.freq, info.chans, 4,
-                                         info.flags | BASS_SAMPLE_OVER_VOL);
+        void* buffer = bass.sampleCreate(bytes, info.freq, info.chans, 4, info.flags | BASS_SAMPLE_OVER_VOL);
         if (buffer != nullptr) {
             bass.channelGetData(decoder, buffer, bytes);
             effect = bass.sampleCreateDone();
@@ -135,8 +134,8 @@ bool Init(HWND window, ResourceLoader* resources, const char* libraryName, uint3
 
     HMODULE module = LoadLibraryExA(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     if (module == nullptr) return false;
-    if (!Bind(module, "BASS_GetVersion", bass.getVersion) ||
-        (bass.getVersion() >> 16) != (BASS_VERSION_2_3 >> 16) || !BindAll(module)) {
+    if (!Bind(module, "BASS_GetVersion", bass.getVersion) || (bass.getVersion() >> 16) != (BASS_VERSION_2_3 >> 16) ||
+        !BindAll(module)) {
         Reject(module);
         return false;
     }

@@ -21,9 +21,7 @@ int32_t FormatPreference(D3DFORMAT format) {
     }
 }
 
-void Identity(D3DMATRIX* m) {
-    D3DXMatrixScaling(m, 1.0f, 1.0f, 1.0f);
-}
+void Identity(D3DMATRIX* m) { D3DXMatrixScaling(m, 1.0f, 1.0f, 1.0f); }
 
 // Releases a COM-style object and clears the handle, so that no path releases it twice.
 template <typename T>
@@ -99,11 +97,9 @@ Graphics::Graphics(HWND window, ResourceLoader* loader)
 }
 
 bool Graphics::Create() {
-    if (device)
-        return false;
+    if (device) return false;
     direct3d = Direct3DCreate8(D3D_SDK_VERSION);
-    if (!direct3d)
-        return false;
+    if (!direct3d) return false;
 
     D3DDISPLAYMODE desktop;
     if (FAILED(direct3d->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &desktop)) || desktop.Format == D3DFMT_UNKNOWN)
@@ -116,8 +112,7 @@ bool Graphics::Create() {
     UINT modeCount = direct3d->GetAdapterModeCount(D3DADAPTER_DEFAULT);
     for (UINT i = 0; i < modeCount; i++) {
         D3DDISPLAYMODE mode;
-        if (FAILED(direct3d->EnumAdapterModes(D3DADAPTER_DEFAULT, i, &mode)))
-            continue;
+        if (FAILED(direct3d->EnumAdapterModes(D3DADAPTER_DEFAULT, i, &mode))) continue;
         if ((int32_t)mode.Width == width && (int32_t)mode.Height == height &&
             FormatPreference(mode.Format) > FormatPreference(best))
             best = mode.Format;
@@ -125,8 +120,8 @@ bool Graphics::Create() {
     FillParameters(&fullscreenParameters, window, width, height, best, false);
     currentParameters = &windowedParameters;
 
-    if (FAILED(direct3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window,
-                                      D3DCREATE_SOFTWARE_VERTEXPROCESSING, currentParameters, &device))) {
+    if (FAILED(direct3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
+                                      currentParameters, &device))) {
         device = nullptr;
         return false;
     }
@@ -136,12 +131,9 @@ bool Graphics::Create() {
 }
 
 bool Graphics::SetupStates() {
-    if (!device)
-        return false;
-    if (FAILED(device->GetRenderTarget(&savedBackBuffer)))
-        savedBackBuffer = nullptr;
-    if (FAILED(device->GetDepthStencilSurface(&savedDepthSurface)))
-        savedDepthSurface = nullptr;
+    if (!device) return false;
+    if (FAILED(device->GetRenderTarget(&savedBackBuffer))) savedBackBuffer = nullptr;
+    if (FAILED(device->GetDepthStencilSurface(&savedDepthSurface))) savedDepthSurface = nullptr;
     // A fresh or reset device draws into its back buffer; the screen's projection goes with it.
     currentTarget = nullptr;
     SetProjection(width, height);
@@ -150,9 +142,8 @@ bool Graphics::SetupStates() {
     // have both (CreateTarget refuses otherwise), so no marker is needed; a target whose
     // re-creation fails keeps null handles and is tried again at the next reset.
     for (RenderTarget* t = targets; t; t = t->next) {
-        if (!t->texture &&
-            FAILED(D3DXCreateTexture(device, (UINT)t->width, (UINT)t->height, 1, D3DUSAGE_RENDERTARGET,
-                                     currentParameters->BackBufferFormat, D3DPOOL_DEFAULT, &t->texture)))
+        if (!t->texture && FAILED(D3DXCreateTexture(device, (UINT)t->width, (UINT)t->height, 1, D3DUSAGE_RENDERTARGET,
+                                                    currentParameters->BackBufferFormat, D3DPOOL_DEFAULT, &t->texture)))
             t->texture = nullptr;
         if (!t->depth && FAILED(device->CreateDepthStencilSurface((UINT)t->width, (UINT)t->height, D3DFMT_D16,
                                                                   D3DMULTISAMPLE_NONE, &t->depth)))
@@ -172,8 +163,7 @@ bool Graphics::SetupStates() {
         return false;
     }
     BYTE* bytes = nullptr;
-    if (FAILED(indexBuffer->Lock(0, 0, &bytes, 0)) || !bytes)
-        return false;
+    if (FAILED(indexBuffer->Lock(0, 0, &bytes, 0)) || !bytes) return false;
     uint16_t* index = reinterpret_cast<uint16_t*>(bytes);
     static_assert(4 * BatchQuads <= 65536, "the batch's vertices are numbered by 16-bit indices");
     for (int32_t q = 0; q < BatchQuads; q++) {
@@ -231,11 +221,9 @@ void Graphics::SetProjection(int32_t w, int32_t h) {
 }
 
 bool Graphics::BeginScene(RenderTarget* target) {
-    if (!device)
-        return false;
+    if (!device) return false;
     HRESULT level = device->TestCooperativeLevel();
-    if (level == D3DERR_DEVICELOST)
-        return false;
+    if (level == D3DERR_DEVICELOST) return false;
     if (level == D3DERR_DEVICENOTRESET) {
         if (windowed) {
             D3DDISPLAYMODE desktop;
@@ -244,34 +232,27 @@ bool Graphics::BeginScene(RenderTarget* target) {
                 return false;
             windowedParameters.BackBufferFormat = desktop.Format;
         }
-        if (!ResetDevice())
-            return false;
+        if (!ResetDevice()) return false;
     }
-    if (lockedVertices)
-        return false;
-    if (!vertexBuffer || !indexBuffer)
-        return false;
+    if (lockedVertices) return false;
+    if (!vertexBuffer || !indexBuffer) return false;
 
     if (target != currentTarget) {
         IDirect3DSurface8* surface = nullptr;
         IDirect3DSurface8* depth = nullptr;
         bool fromTexture = false;
         if (target) {
-            if (!target->texture || FAILED(target->texture->GetSurfaceLevel(0, &surface)))
-                return false;
+            if (!target->texture || FAILED(target->texture->GetSurfaceLevel(0, &surface))) return false;
             fromTexture = true;
             depth = target->depth;
         } else {
-            if (!savedBackBuffer)
-                return false;
+            if (!savedBackBuffer) return false;
             surface = savedBackBuffer;
             depth = savedDepthSurface;
         }
         HRESULT result = device->SetRenderTarget(surface, depth);
-        if (fromTexture)
-            surface->Release();
-        if (FAILED(result))
-            return false;
+        if (fromTexture) surface->Release();
+        if (FAILED(result)) return false;
         device->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
         if (target)
             SetProjection(target->width, target->height);
@@ -285,8 +266,7 @@ bool Graphics::BeginScene(RenderTarget* target) {
 
     device->BeginScene();
     BYTE* bytes = nullptr;
-    if (FAILED(vertexBuffer->Lock(0, 0, &bytes, 0)))
-        bytes = nullptr;
+    if (FAILED(vertexBuffer->Lock(0, 0, &bytes, 0))) bytes = nullptr;
     lockedVertices = reinterpret_cast<Vertex*>(bytes);
     quadCount = 0;
     if (!lockedVertices) {
@@ -298,25 +278,20 @@ bool Graphics::BeginScene(RenderTarget* target) {
 }
 
 void Graphics::EndScene() {
-    if (!device || !lockedVertices)
-        return;
+    if (!device || !lockedVertices) return;
     FlushBatch(true);
     device->EndScene();
-    if (!currentTarget)
-        device->Present(nullptr, nullptr, nullptr, nullptr);
+    if (!currentTarget) device->Present(nullptr, nullptr, nullptr, nullptr);
 }
 
 void Graphics::Clear(Color color) {
-    if (device)
-        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, color, 1.0f, 0);
+    if (device) device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, color, 1.0f, 0);
 }
 
 bool Graphics::ResetDevice() {
-    if (!device)
-        return false;
+    if (!device) return false;
     // Whatever the batch held is lost with the buffer.
-    if (lockedVertices && vertexBuffer)
-        vertexBuffer->Unlock();
+    if (lockedVertices && vertexBuffer) vertexBuffer->Unlock();
     lockedVertices = nullptr;
     quadCount = 0;
 
@@ -340,10 +315,8 @@ bool Graphics::ResetDevice() {
     currentTexture = nullptr;
 
     device->Reset(currentParameters);
-    if (!SetupStates())
-        return false;
-    if (restoreCallback)
-        restoreCallback();
+    if (!SetupStates()) return false;
+    if (restoreCallback) restoreCallback();
     return true;
 }
 
@@ -357,13 +330,11 @@ bool Graphics::Resize(int32_t w, int32_t h) {
 }
 
 void Graphics::SetFullscreen(bool fullscreen) {
-    if (lockedVertices || !device || windowed == !fullscreen)
-        return;
+    if (lockedVertices || !device || windowed == !fullscreen) return;
     if (windowedParameters.BackBufferFormat == D3DFMT_UNKNOWN ||
         fullscreenParameters.BackBufferFormat == D3DFMT_UNKNOWN)
         return;
-    if (windowed)
-        GetWindowRect(window, &savedWindowRect);
+    if (windowed) GetWindowRect(window, &savedWindowRect);
     windowed = !fullscreen;
     currentParameters = windowed ? &windowedParameters : &fullscreenParameters;
     ResetDevice();
@@ -384,8 +355,7 @@ void Graphics::SetFullscreen(bool fullscreen) {
 }
 
 void Graphics::Destroy() {
-    while (textures)
-        FreeTexture(textures->texture);
+    while (textures) FreeTexture(textures->texture);
     ReleaseAndClear(savedBackBuffer);
     ReleaseAndClear(savedDepthSurface);
     while (targets) {
@@ -409,8 +379,7 @@ void Graphics::Destroy() {
         ReleaseAndClear(vertexBuffer);
     }
     lockedVertices = nullptr;
-    if (device)
-        device->SetTexture(0, nullptr);
+    if (device) device->SetTexture(0, nullptr);
     currentTexture = nullptr;
     ReleaseAndClear(device);
     ReleaseAndClear(direct3d);

@@ -16,7 +16,7 @@ class ResourceLoader;
 
 struct TextureRecord {
     Texture texture;
-    int32_t width;   // image size from the file
+    int32_t width;  // image size from the file
     int32_t height;
     TextureRecord* next;
 };

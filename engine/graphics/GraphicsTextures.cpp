@@ -6,16 +6,13 @@
 #include "platform/d3dx8/D3DX8.h"
 
 Texture Graphics::LoadTexture(const char* name, uint32_t size, bool mipmap) {
-    if (!device || !name)
-        return nullptr;
+    if (!device || !name) return nullptr;
     const void* data = name;
     void* loaded = nullptr;
     if (size == 0) {
-        if (!loader)
-            return nullptr;
+        if (!loader) return nullptr;
         loaded = loader->Load(name, &size);
-        if (!loaded)
-            return nullptr;
+        if (!loaded) return nullptr;
         data = loaded;
     }
 
@@ -30,16 +27,13 @@ Texture Graphics::LoadTexture(const char* name, uint32_t size, bool mipmap) {
     D3DXIMAGE_INFO info = D3DXIMAGE_INFO();
     for (D3DFORMAT format : attempts) {
         if (SUCCEEDED(D3DXCreateTextureFromFileInMemoryEx(device, data, size, D3DX_DEFAULT, D3DX_DEFAULT,
-                                                          mipmap ? 0 : 1, 0, format, D3DPOOL_MANAGED,
-                                                          D3DX_FILTER_NONE, D3DX_DEFAULT, 0, &info, nullptr,
-                                                          &texture)))
+                                                          mipmap ? 0 : 1, 0, format, D3DPOOL_MANAGED, D3DX_FILTER_NONE,
+                                                          D3DX_DEFAULT, 0, &info, nullptr, &texture)))
             break;
         texture = nullptr;
     }
-    if (loaded)
-        ResourceLoader::Free(loaded);
-    if (!texture)
-        return nullptr;
+    if (loaded) ResourceLoader::Free(loaded);
+    if (!texture) return nullptr;
 
     TextureRecord* record = new TextureRecord;
     record->texture = texture;
@@ -74,38 +68,30 @@ namespace {
 
 int32_t LevelSize(Texture texture, bool wantWidth) {
     D3DSURFACE_DESC desc;
-    if (FAILED(texture->GetLevelDesc(0, &desc)))
-        return 0;
+    if (FAILED(texture->GetLevelDesc(0, &desc))) return 0;
     return (int32_t)(wantWidth ? desc.Width : desc.Height);
 }
 
 }  // namespace
 
 int32_t Graphics::TextureWidth(Texture texture, bool imageSize) {
-    if (!texture)
-        return 0;
-    if (!imageSize)
-        return LevelSize(texture, true);
+    if (!texture) return 0;
+    if (!imageSize) return LevelSize(texture, true);
     for (TextureRecord* r = textures; r; r = r->next)
-        if (r->texture == texture)
-            return r->width;
+        if (r->texture == texture) return r->width;
     return 0;
 }
 
 int32_t Graphics::TextureHeight(Texture texture, bool imageSize) {
-    if (!texture)
-        return 0;
-    if (!imageSize)
-        return LevelSize(texture, false);
+    if (!texture) return 0;
+    if (!imageSize) return LevelSize(texture, false);
     for (TextureRecord* r = textures; r; r = r->next)
-        if (r->texture == texture)
-            return r->height;
+        if (r->texture == texture) return r->height;
     return 0;
 }
 
 RenderTarget* Graphics::CreateTarget(int32_t w, int32_t h) {
-    if (!device || !currentParameters || w <= 0 || h <= 0)
-        return nullptr;
+    if (!device || !currentParameters || w <= 0 || h <= 0) return nullptr;
     RenderTarget* target = new RenderTarget;
     target->width = 0;
     target->height = 0;
@@ -137,11 +123,9 @@ RenderTarget* Graphics::CreateTarget(int32_t w, int32_t h) {
 }
 
 void Graphics::FreeTarget(RenderTarget* target) {
-    if (!target)
-        return;
+    if (!target) return;
     for (RenderTarget** link = &targets; *link; link = &(*link)->next) {
-        if (*link != target)
-            continue;
+        if (*link != target) continue;
         *link = target->next;
         if (target == currentTarget && device && !lockedVertices) {
             // The device must not keep drawing into a freed target: return to the screen.
@@ -155,25 +139,19 @@ void Graphics::FreeTarget(RenderTarget* target) {
             device->SetTexture(0, nullptr);
             currentTexture = nullptr;
         }
-        if (target->texture)
-            target->texture->Release();
-        if (target->depth)
-            target->depth->Release();
+        if (target->texture) target->texture->Release();
+        if (target->depth) target->depth->Release();
         delete target;
         return;
     }
 }
 
-Texture Graphics::TargetTexture(RenderTarget* target) {
-    return target ? target->texture : nullptr;
-}
+Texture Graphics::TargetTexture(RenderTarget* target) { return target ? target->texture : nullptr; }
 
 void Graphics::SaveSnapshot(const char* fileName) {
-    if (!fileName || !device)
-        return;
+    if (!fileName || !device) return;
     IDirect3DSurface8* surface = nullptr;
-    if (FAILED(device->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &surface)) || !surface)
-        return;
+    if (FAILED(device->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &surface)) || !surface) return;
     D3DXSaveSurfaceToFileA(fileName, D3DXIFF_BMP, surface, nullptr, nullptr);
     surface->Release();
 }

@@ -9,17 +9,14 @@ namespace {
 // The one path buffer that MakePath writes, shared by every loader.
 char pathBuffer[MAX_PATH];
 
-bool IsAbsolute(const char* name) {
-    return name[0] == '\\' || name[0] == '/' || (name[0] != 0 && name[1] == ':');
-}
+bool IsAbsolute(const char* name) { return name[0] == '\\' || name[0] == '/' || (name[0] != 0 && name[1] == ':'); }
 
 }  // namespace
 
 // A base directory that does not fit the buffer (given, or the program's path cut by
 // GetModuleFileNameA) leaves baseDirectory empty and baseValid false: relative names are then
 // refused instead of being read from whatever folder is current.
-ResourceLoader::ResourceLoader(const char* directory)
-    : searchHandle(INVALID_HANDLE_VALUE), baseValid(false) {
+ResourceLoader::ResourceLoader(const char* directory) : searchHandle(INVALID_HANDLE_VALUE), baseValid(false) {
     baseDirectory[0] = 0;
     std::memset(&findData, 0, sizeof(findData));
     if (directory) {
@@ -96,17 +93,14 @@ void ResourceLoader::Free(void* buffer) { std::free(buffer); }
 
 const char* ResourceLoader::EnumerateFiles(const char* pattern) { return Enumerate(pattern, false); }
 
-const char* ResourceLoader::EnumerateFolders(const char* pattern) {
-    return Enumerate(pattern, true);
-}
+const char* ResourceLoader::EnumerateFolders(const char* pattern) { return Enumerate(pattern, true); }
 
 // Files and folders share the one search: a call with a pattern ends any search before it.
 const char* ResourceLoader::Enumerate(const char* pattern, bool folders) {
     auto accepted = [&]() {
         bool isFolder = (findData.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
         if (!folders) return !isFolder;
-        return isFolder && std::strcmp(findData.cFileName, ".") != 0 &&
-               std::strcmp(findData.cFileName, "..") != 0;
+        return isFolder && std::strcmp(findData.cFileName, ".") != 0 && std::strcmp(findData.cFileName, "..") != 0;
     };
     if (pattern) {
         if (searchHandle != INVALID_HANDLE_VALUE) {

@@ -8,8 +8,15 @@
 #include "engine/graphics/Graphics.h"
 
 Animation::Animation(App* owner, Texture texture, int32_t count, float fps, float x, float y, float w, float h)
-    : Sprite(owner, texture, x, y, w, h), sheetWidth(0), playing(false), frameTime(0.0f),
-      sinceFrame(-1.0f), mode(PlayLoop), step(1), frameCount(count), currentFrame(0) {
+    : Sprite(owner, texture, x, y, w, h),
+      sheetWidth(0),
+      playing(false),
+      frameTime(0.0f),
+      sinceFrame(-1.0f),
+      mode(PlayLoop),
+      step(1),
+      frameCount(count),
+      currentFrame(0) {
     if (texture != nullptr && app != nullptr && app->graphics != nullptr) {
         sheetWidth = app->graphics->TextureWidth(texture, true);
     }
@@ -65,15 +72,19 @@ void Animation::Update(float dt) {
                 if (atStart) playing = false;
                 break;
             case PlayBounce:
-                if (atEnd) step = -step; else playing = false;
+                if (atEnd)
+                    step = -step;
+                else
+                    playing = false;
                 break;
             case PlayReverse | PlayBounce:
-                if (atEnd) playing = false; else step = -step;
+                if (atEnd)
+                    playing = false;
+                else
+                    step = -step;
                 break;
             case PlayBounce | PlayLoop:
-            case PlayReverse | PlayBounce | PlayLoop:
-                step = -step;
-                break;
+            case PlayReverse | PlayBounce | PlayLoop: step = -step; break;
             default:  // looping modes and unknown flags wrap the index
                 break;
             }

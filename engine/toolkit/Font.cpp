@@ -19,9 +19,7 @@ const size_t PathCapacity = 260;
 // The letter that stands in for bytes the font has none for.
 const int QuestionMark = '?';
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\n' || c == '\r';
-}
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\n' || c == '\r'; }
 
 const char* SkipBlanks(const char* p) {
     while (IsBlank(*p)) ++p;
@@ -61,9 +59,21 @@ bool ReadInt(const char** cursor, int* value) {
 }  // namespace
 
 Font::Font(App* owner, const char* fileName, bool mipmap)
-    : app(owner), printBuffer(), texture(nullptr), letters(), preShift(), postShift(), height(0.0f),
-      scale(1.0f), aspect(1.0f), rotation(0.0f), tracking(0.0f), lineSpacing(1.0f),
-      color(0xFFFFFFFFu), depth(0.5f), blend(AlphaBlend) {
+    : app(owner),
+      printBuffer(),
+      texture(nullptr),
+      letters(),
+      preShift(),
+      postShift(),
+      height(0.0f),
+      scale(1.0f),
+      aspect(1.0f),
+      rotation(0.0f),
+      tracking(0.0f),
+      lineSpacing(1.0f),
+      color(0xFFFFFFFFu),
+      depth(0.5f),
+      blend(AlphaBlend) {
     if (resourceLoader == nullptr || fileName == nullptr) return;
     uint32_t size = 0;
     void* data = resourceLoader->Load(fileName, &size);

@@ -26,8 +26,7 @@ public:
 
     void Print(float x, float y, int align, const char* text);
     // Formats into printBuffer (at most 1023 characters; longer results are cut), then prints.
-    void PrintFormatted(float x, float y, int align, const char* format, ...)
-        __attribute__((format(printf, 5, 6)));
+    void PrintFormatted(float x, float y, int align, const char* format, ...) __attribute__((format(printf, 5, 6)));
     float MeasureWidth(const char* text, bool multiline);
 
     void SetTint(Color tint);

@@ -14,8 +14,8 @@ namespace {
 const float HalfPi = 1.5707964f;
 
 uint32_t ReadU32(const unsigned char* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+           (static_cast<uint32_t>(p[3]) << 24);
 }
 
 float ReadFloat(const unsigned char* p) {
@@ -40,9 +40,20 @@ uint32_t ChannelByte(float value) {
 }  // namespace
 
 ParticleSystem::ParticleSystem(App* owner, const char* fileName, Sprite* sprite)
-    : info(), app(owner), age(-2.0f), emissionResidue(0.0f), previousLocation(), location(),
-      offsetX(0.0f), offsetY(0.0f), scale(1.0f), liveCount(0), boundingBox(), trackBoundingBox(false),
-      valid(false), particles() {
+    : info(),
+      app(owner),
+      age(-2.0f),
+      emissionResidue(0.0f),
+      previousLocation(),
+      location(),
+      offsetX(0.0f),
+      offsetY(0.0f),
+      scale(1.0f),
+      liveCount(0),
+      boundingBox(),
+      trackBoundingBox(false),
+      valid(false),
+      particles() {
     info.sprite = sprite;
     if (resourceLoader == nullptr || fileName == nullptr) return;
     uint32_t size = 0;
@@ -176,8 +187,8 @@ void ParticleSystem::Draw() {
     for (int32_t i = 0; i < liveCount; ++i) {
         const Particle& p = particles[i];
         sprite->SetVertexColor(ParticleColor(p.color, alphaOnly, own), -1);
-        sprite->DrawTransformed(p.position.x * scale + offsetX, p.position.y * scale + offsetY,
-                                p.spin * p.age, p.size * scale, 0.0f);
+        sprite->DrawTransformed(p.position.x * scale + offsetX, p.position.y * scale + offsetY, p.spin * p.age,
+                                p.size * scale, 0.0f);
     }
     sprite->SetVertexColor(own, -1);
 }

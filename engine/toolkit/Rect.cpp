@@ -13,6 +13,4 @@ void Rect::Extend(float x, float y) {
     if (y > y2) y2 = y;
 }
 
-bool Rect::Contains(float x, float y) const {
-    return x1 <= x && x < x2 && y1 <= y && y < y2;
-}
+bool Rect::Contains(float x, float y) const { return x1 <= x && x < x2 && y1 <= y && y < y2; }

@@ -29,8 +29,19 @@ void SwapTexCoords(Vertex& a, Vertex& b) {
 }  // namespace
 
 Sprite::Sprite(App* owner, Texture texture, float x, float y, float w, float h)
-    : app(owner), quad(), texX(x), texY(y), width(w), height(h), texWidth(1.0f), texHeight(1.0f),
-      anchorX(0.0f), anchorY(0.0f), mirrorX(false), mirrorY(false), anchorMirrors(false) {
+    : app(owner),
+      quad(),
+      texX(x),
+      texY(y),
+      width(w),
+      height(h),
+      texWidth(1.0f),
+      texHeight(1.0f),
+      anchorX(0.0f),
+      anchorY(0.0f),
+      mirrorX(false),
+      mirrorY(false),
+      anchorMirrors(false) {
     SurfaceSize(app, texture, &texWidth, &texHeight);
     SetTexCoords(x, y, w, h);
     quad.tex = texture;

@@ -26,7 +26,10 @@ public:
     // index -1 sets all four vertices; indices outside -1..3 are ignored.
     void SetVertexColor(Color color, int index = -1);
     void SetVertexDepth(float z, int index = -1);
-    void SetAnchor(float x, float y) { anchorX = x; anchorY = y; }
+    void SetAnchor(float x, float y) {
+        anchorX = x;
+        anchorY = y;
+    }
     void SetBlend(uint32_t mode) { quad.blend = mode; }
 
     Color GetVertexColor(int index = 0) const { return quad.v[(index >= 0 && index < 4) ? index : 0].col; }

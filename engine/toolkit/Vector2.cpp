@@ -15,9 +15,7 @@ float FastInvSqrt(float x) {
     return y * (1.5f - 0.4999f * x * y * y);
 }
 
-float Vector2::Angle() const {
-    return std::atan2(y, x);
-}
+float Vector2::Angle() const { return std::atan2(y, x); }
 
 float Vector2::AngleTo(const Vector2& other) const {
     const Vector2 a = *this * FastInvSqrt(x * x + y * y);

@@ -12,8 +12,16 @@ struct Vector2 {
     Vector2 operator+(const Vector2& o) const { return Vector2(x + o.x, y + o.y); }
     Vector2 operator-(const Vector2& o) const { return Vector2(x - o.x, y - o.y); }
     Vector2 operator*(float k) const { return Vector2(x * k, y * k); }
-    Vector2& operator+=(const Vector2& o) { x += o.x; y += o.y; return *this; }
-    Vector2& operator-=(const Vector2& o) { x -= o.x; y -= o.y; return *this; }
+    Vector2& operator+=(const Vector2& o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    Vector2& operator-=(const Vector2& o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
 
     // atan2(y, x).
     float Angle() const;

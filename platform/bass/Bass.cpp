@@ -1,6 +1,8 @@
 // The exported calls of the sound library. Each takes Library::lock for the time it touches
 // shared state, checks its handle against the table, and turns any allocation failure into the
 // call's failure result: nothing throws across this interface.
+#include "platform/bass/Bass.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 #include <cstring>
 #include <new>
 
-#include "platform/bass/Bass.h"
 #include "platform/bass/BassPrivate.h"
 
 using namespace bass;
@@ -46,8 +47,8 @@ bool ReadFile(const char* path, DWORD offset, DWORD length, std::vector<uint8_t>
 }
 
 // The sound data a loading call names: the caller's memory, or a file read into bytes.
-const uint8_t* SoundData(BOOL mem, const void* file, DWORD offset, DWORD length,
-                         std::vector<uint8_t>& bytes, size_t& size) {
+const uint8_t* SoundData(BOOL mem, const void* file, DWORD offset, DWORD length, std::vector<uint8_t>& bytes,
+                         size_t& size) {
     if (mem) {
         if (file == nullptr || length == 0) return nullptr;
         size = length;
@@ -257,8 +258,7 @@ DWORD BASS_SetConfig(DWORD option, DWORD value) {
     }
 }
 
-HSAMPLE BASS_SampleLoad(BOOL mem, const void* file, DWORD offset, DWORD length, DWORD max,
-                        DWORD flags) {
+HSAMPLE BASS_SampleLoad(BOOL mem, const void* file, DWORD offset, DWORD length, DWORD max, DWORD flags) {
     try {
         Library& library = TheLibrary();
         if (!library.initialised || max == 0 || max > MaxPlaybacks) return 0;
@@ -283,9 +283,8 @@ void* BASS_SampleCreate(DWORD length, DWORD freq, DWORD chans, DWORD max, DWORD 
         Guard guard(library.lock);
         library.creating = false;
         library.createBuffer = std::vector<uint8_t>();
-        if (!library.initialised || freq < MinRate || freq > MaxRate || (chans != 1 && chans != 2) ||
-            max == 0 || max > MaxPlaybacks || length > MaxCreateLength ||
-            length < chans * BytesPerSample(flags)) {
+        if (!library.initialised || freq < MinRate || freq > MaxRate || (chans != 1 && chans != 2) || max == 0 ||
+            max > MaxPlaybacks || length > MaxCreateLength || length < chans * BytesPerSample(flags)) {
             return nullptr;
         }
         library.createBuffer.assign(length, 0);
@@ -307,8 +306,7 @@ HSAMPLE BASS_SampleCreateDone(void) {
         if (!library.creating || !library.initialised) return 0;
         library.creating = false;
         uint32_t bytesPerSample = BytesPerSample(library.createFlags);
-        size_t count = library.createBuffer.size() / (bytesPerSample * library.createChans) *
-                       library.createChans;
+        size_t count = library.createBuffer.size() / (bytesPerSample * library.createChans) * library.createChans;
         Pcm pcm;
         pcm.samples.resize(count);
         ToFloat(library.createBuffer.data(), count, bytesPerSample, pcm.samples.data());
@@ -348,8 +346,7 @@ BOOL BASS_SampleFree(HSAMPLE handle) {
     return TRUE;
 }
 
-HSTREAM BASS_StreamCreateFile(BOOL mem, const void* file, DWORD offset, DWORD length,
-                              DWORD flags) {
+HSTREAM BASS_StreamCreateFile(BOOL mem, const void* file, DWORD offset, DWORD length, DWORD flags) {
     try {
         Library& library = TheLibrary();
         if (!library.initialised) return 0;
@@ -400,16 +397,14 @@ BOOL BASS_ChannelGetInfo(DWORD handle, BASS_CHANNELINFO* info) {
     if (info == nullptr) return FALSE;
     if (Slot* slot = FindSlot(library, handle, Kind::Channel)) {
         const ChannelObject& channel = *slot->channel;
-        *info = BASS_CHANNELINFO{channel.sample->pcm.freq, channel.sample->pcm.chans,
-                                 channel.voice.flags,      BASS_CTYPE_SAMPLE,
-                                 channel.sample->pcm.bits, 0};
+        *info = BASS_CHANNELINFO{channel.sample->pcm.freq, channel.sample->pcm.chans, channel.voice.flags,
+                                 BASS_CTYPE_SAMPLE,        channel.sample->pcm.bits,  0};
         return TRUE;
     }
     if (Slot* slot = FindSlot(library, handle, Kind::Stream)) {
         const StreamObject& stream = *slot->stream;
         const Decoder& decoder = *stream.source->decoder;
-        *info = BASS_CHANNELINFO{decoder.freq, decoder.chans, stream.voice.flags,
-                                 decoder.ctype, decoder.bits, 0};
+        *info = BASS_CHANNELINFO{decoder.freq, decoder.chans, stream.voice.flags, decoder.ctype, decoder.bits, 0};
         return TRUE;
     }
     return FALSE;

@@ -24,16 +24,16 @@ typedef struct {
 } BASS_CHANNELINFO;
 
 // Sample and stream flags.
-#define BASS_SAMPLE_8BITS 1          // 8-bit unsigned data
-#define BASS_SAMPLE_MONO 2           // accepted and ignored: the channel count is given apart
-#define BASS_SAMPLE_LOOP 4           // start again at the end
-#define BASS_SAMPLE_3D 8             // accepted and ignored
-#define BASS_SAMPLE_SOFTWARE 0x10    // accepted and ignored: all mixing is in software
-#define BASS_SAMPLE_FLOAT 256        // 32-bit float data
-#define BASS_SAMPLE_OVER_VOL 0x10000   // all playbacks busy: take over the quietest
-#define BASS_SAMPLE_OVER_POS 0x20000   // all playbacks busy: take over the one played longest
-#define BASS_STREAM_PRESCAN 0x20000    // accepted and ignored: streams are always scanned
-#define BASS_STREAM_DECODE 0x200000    // does not play; gives its data through BASS_ChannelGetData
+#define BASS_SAMPLE_8BITS 1           // 8-bit unsigned data
+#define BASS_SAMPLE_MONO 2            // accepted and ignored: the channel count is given apart
+#define BASS_SAMPLE_LOOP 4            // start again at the end
+#define BASS_SAMPLE_3D 8              // accepted and ignored
+#define BASS_SAMPLE_SOFTWARE 0x10     // accepted and ignored: all mixing is in software
+#define BASS_SAMPLE_FLOAT 256         // 32-bit float data
+#define BASS_SAMPLE_OVER_VOL 0x10000  // all playbacks busy: take over the quietest
+#define BASS_SAMPLE_OVER_POS 0x20000  // all playbacks busy: take over the one played longest
+#define BASS_STREAM_PRESCAN 0x20000   // accepted and ignored: streams are always scanned
+#define BASS_STREAM_DECODE 0x200000   // does not play; gives its data through BASS_ChannelGetData
 
 // Channel kinds in BASS_CHANNELINFO.ctype.
 #define BASS_CTYPE_SAMPLE 1
@@ -78,8 +78,7 @@ BASS_API DWORD BASS_SetConfig(DWORD option, DWORD value);
 
 // mem TRUE: file points to length bytes of WAV data, read at once and not kept. mem FALSE: file
 // is a path, length 0 meaning up to the end. max playbacks at a time, 1 to 65535.
-BASS_API HSAMPLE BASS_SampleLoad(BOOL mem, const void* file, DWORD offset, DWORD length, DWORD max,
-                                 DWORD flags);
+BASS_API HSAMPLE BASS_SampleLoad(BOOL mem, const void* file, DWORD offset, DWORD length, DWORD max, DWORD flags);
 // Starts a sample of length bytes of PCM (16-bit, or as BASS_SAMPLE_8BITS/BASS_SAMPLE_FLOAT
 // say) and gives the zero-filled buffer the caller writes; BASS_SampleCreateDone turns the buffer
 // into the sample. One sample is under creation at a time; a new call drops the unfinished one.
@@ -93,8 +92,7 @@ BASS_API BOOL BASS_SampleFree(HSAMPLE handle);
 
 // MP3 or WAV data, decoded while it plays. mem TRUE: the caller's length bytes are read in place
 // and must stay alive until BASS_StreamFree. mem FALSE: the file is read into memory.
-BASS_API HSTREAM BASS_StreamCreateFile(BOOL mem, const void* file, DWORD offset, DWORD length,
-                                       DWORD flags);
+BASS_API HSTREAM BASS_StreamCreateFile(BOOL mem, const void* file, DWORD offset, DWORD length, DWORD flags);
 BASS_API BOOL BASS_StreamFree(HSTREAM handle);
 
 BASS_API BOOL BASS_ChannelGetInfo(DWORD handle, BASS_CHANNELINFO* info);
@@ -119,14 +117,12 @@ typedef BOOL (*BassInitFn)(int device, DWORD freq, DWORD flags, HWND win, const 
 typedef BOOL (*BassFreeFn)(void);
 typedef BOOL (*BassStopFn)(void);
 typedef DWORD (*BassSetConfigFn)(DWORD option, DWORD value);
-typedef HSAMPLE (*BassSampleLoadFn)(BOOL mem, const void* file, DWORD offset, DWORD length,
-                                    DWORD max, DWORD flags);
+typedef HSAMPLE (*BassSampleLoadFn)(BOOL mem, const void* file, DWORD offset, DWORD length, DWORD max, DWORD flags);
 typedef void* (*BassSampleCreateFn)(DWORD length, DWORD freq, DWORD chans, DWORD max, DWORD flags);
 typedef HSAMPLE (*BassSampleCreateDoneFn)(void);
 typedef HCHANNEL (*BassSampleGetChannelFn)(HSAMPLE handle, BOOL onlynew);
 typedef BOOL (*BassSampleFreeFn)(HSAMPLE handle);
-typedef HSTREAM (*BassStreamCreateFileFn)(BOOL mem, const void* file, DWORD offset, DWORD length,
-                                          DWORD flags);
+typedef HSTREAM (*BassStreamCreateFileFn)(BOOL mem, const void* file, DWORD offset, DWORD length, DWORD flags);
 typedef BOOL (*BassStreamFreeFn)(HSTREAM handle);
 typedef BOOL (*BassChannelGetInfoFn)(DWORD handle, BASS_CHANNELINFO* info);
 typedef BOOL (*BassChannelSetAttributesFn)(DWORD handle, int freq, int volume, int pan);

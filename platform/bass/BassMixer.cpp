@@ -14,9 +14,7 @@ constexpr size_t ChunkFrames = 1024;
 
 uint32_t SlotIndex(DWORD handle) { return (handle & 0xFFFF) - 1; }
 
-DWORD MakeHandle(uint32_t index, uint16_t generation) {
-    return (static_cast<DWORD>(generation) << 16) | (index + 1);
-}
+DWORD MakeHandle(uint32_t index, uint16_t generation) { return (static_cast<DWORD>(generation) << 16) | (index + 1); }
 
 uint16_t NextGeneration(uint16_t generation) {
     ++generation;
@@ -58,8 +56,7 @@ bool FetchStreamFrame(StreamObject& stream, float frame[2]) {
 
 // Mixes one voice into out; stops the voice after its last source frame has sounded.
 template <typename Fetch>
-void MixVoice(Voice& voice, float* out, size_t frames, uint32_t outputRate, int globalVolume,
-              Fetch fetch) {
+void MixVoice(Voice& voice, float* out, size_t frames, uint32_t outputRate, int globalVolume, Fetch fetch) {
     if (!voice.primed) {
         if (!fetch(voice.prev)) {
             voice.playing = false;
@@ -207,8 +204,7 @@ void MixOutput(Library& library, float* out, size_t frames) {
             ChannelObject& channel = *slot.channel;
             MixVoice(channel.voice, out, frames, library.outputRate, library.sampleVolume,
                      [&channel](float frame[2]) { return FetchSampleFrame(channel, frame); });
-        } else if (slot.kind == Kind::Stream && slot.stream->voice.playing &&
-                   !slot.stream->decodeOnly) {
+        } else if (slot.kind == Kind::Stream && slot.stream->voice.playing && !slot.stream->decodeOnly) {
             StreamObject& stream = *slot.stream;
             MixVoice(stream.voice, out, frames, library.outputRate, library.streamVolume,
                      [&stream](float frame[2]) { return FetchStreamFrame(stream, frame); });

@@ -30,9 +30,12 @@ mpg123_ssize_t ReadMemory(void* handle, void* buffer, size_t count) {
 off_t SeekMemory(void* handle, off_t offset, int whence) {
     MemoryFile* file = static_cast<MemoryFile*>(handle);
     off_t base = 0;
-    if (whence == SEEK_CUR) base = static_cast<off_t>(file->position);
-    else if (whence == SEEK_END) base = static_cast<off_t>(file->size);
-    else if (whence != SEEK_SET) return -1;
+    if (whence == SEEK_CUR)
+        base = static_cast<off_t>(file->position);
+    else if (whence == SEEK_END)
+        base = static_cast<off_t>(file->size);
+    else if (whence != SEEK_SET)
+        return -1;
     if (offset < -base || offset > static_cast<off_t>(file->size) - base) return -1;
     file->position = static_cast<size_t>(base + offset);
     return static_cast<off_t>(file->position);
@@ -76,8 +79,8 @@ public:
         int channels = 0;
         int encoding = 0;
         if (mpg123_getformat(handle_, &rate, &channels, &encoding) != MPG123_OK) return false;
-        if (encoding != MPG123_ENC_FLOAT_32 || (channels != 1 && channels != 2) ||
-            rate < (long)MinRate || rate > (long)MaxRate) {
+        if (encoding != MPG123_ENC_FLOAT_32 || (channels != 1 && channels != 2) || rate < (long)MinRate ||
+            rate > (long)MaxRate) {
             return false;
         }
         // The exact length needs one pass over the frames; the image is in memory, so it is cheap.

@@ -49,9 +49,7 @@ private:
     size_t position_ = 0;
 };
 
-uint32_t Read32(const uint8_t* p) {
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
+uint32_t Read32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
 
 // Walks the chunks of a RIFF WAVE file up to its data chunk: every chunk must fit in the bytes
 // there are. SDL's loader allocates a chunk's stated size before it reads it, so a few bytes
@@ -92,9 +90,7 @@ void ToFloat(const void* source, size_t count, uint32_t bytesPerSample, float* o
             out[i] = std::isfinite(v) ? v : 0.0f;
         }
         break;
-    default:
-        std::memset(out, 0, count * sizeof(float));
-        break;
+    default: std::memset(out, 0, count * sizeof(float)); break;
     }
 }
 
@@ -119,9 +115,7 @@ void FromFloat(const float* source, size_t count, uint32_t bytesPerSample, void*
             bytes[2 * i + 1] = static_cast<uint8_t>((s >> 8) & 0xFF);
         }
         break;
-    default:
-        std::memcpy(bytes, source, count * sizeof(float));
-        break;
+    default: std::memcpy(bytes, source, count * sizeof(float)); break;
     }
 }
 
@@ -138,8 +132,8 @@ bool LoadWav(const void* data, size_t size, Pcm& pcm) {
     if (SDL_LoadWAV_RW(rw, 1, &wavFormat, &buffer, &length) == nullptr) return false;
 
     uint32_t bytesPerSample = SDL_AUDIO_BITSIZE(wavFormat.format) / 8;
-    bool known = wavFormat.format == AUDIO_U8 || wavFormat.format == AUDIO_S16LSB ||
-                 wavFormat.format == AUDIO_S32LSB || wavFormat.format == AUDIO_F32LSB;
+    bool known = wavFormat.format == AUDIO_U8 || wavFormat.format == AUDIO_S16LSB || wavFormat.format == AUDIO_S32LSB ||
+                 wavFormat.format == AUDIO_F32LSB;
     bool ok = known && (wavFormat.channels == 1 || wavFormat.channels == 2) && wavFormat.freq >= (int)MinRate &&
               wavFormat.freq <= (int)MaxRate;
     size_t count = 0;

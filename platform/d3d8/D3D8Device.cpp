@@ -63,8 +63,7 @@ void D3D8_ClearGlErrors() {
     // OpenGL keeps one flag per kind of error; the bound only guards against a context that
     // keeps reporting its loss.
     for (int i = 0; i < 16; i++)
-        if (glGetError() == GL_NO_ERROR)
-            return;
+        if (glGetError() == GL_NO_ERROR) return;
 }
 
 #if !defined(NDEBUG) || defined(D3D8_GL_CHECKS)
@@ -83,19 +82,15 @@ void D3D8_CheckGl(const char* file, int line) {
 HRESULT IDirect3D8::CreateDevice(UINT adapter, D3DDEVTYPE deviceType, HWND focusWindow, DWORD behaviorFlags,
                                  D3DPRESENT_PARAMETERS* parameters, IDirect3DDevice8** device) {
     (void)behaviorFlags;
-    if (!device)
-        return D3DERR_INVALIDCALL;
+    if (!device) return D3DERR_INVALIDCALL;
     *device = nullptr;
-    if (adapter != 0 || deviceType != D3DDEVTYPE_HAL || !parameters)
-        return D3DERR_INVALIDCALL;
+    if (adapter != 0 || deviceType != D3DDEVTYPE_HAL || !parameters) return D3DERR_INVALIDCALL;
     HWND hwnd = parameters->hDeviceWindow ? parameters->hDeviceWindow : focusWindow;
     SDL_Window* window = Win32_SdlWindow(hwnd);
-    if (!window || !(SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL))
-        return D3DERR_INVALIDCALL;
+    if (!window || !(SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL)) return D3DERR_INVALIDCALL;
     D3DPRESENT_PARAMETERS p = *parameters;
     HRESULT check = D3D8_CheckParameters(Impl(this), window, &p);
-    if (FAILED(check))
-        return check;
+    if (FAILED(check)) return check;
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -158,8 +153,7 @@ HRESULT IDirect3D8::CreateDevice(UINT adapter, D3DDEVTYPE deviceType, HWND focus
         delete d;
         return D3DERR_OUTOFVIDEOMEMORY;
     }
-    if (!p.Windowed)
-        Win32_CoverDisplay(hwnd, true);
+    if (!p.Windowed) Win32_CoverDisplay(hwnd, true);
     d->SetDefaultStates();
     liveDevices.push_back(d);
     *device = d;
@@ -172,28 +166,24 @@ HRESULT IDirect3D8::CreateDevice(UINT adapter, D3DDEVTYPE deviceType, HWND focus
 bool DeviceGL::WindowAlive() {
     if (!windowGone && Win32_SdlWindow(hwnd) != window) {
         windowGone = true;
-        if (currentDevice == this)
-            currentDevice = nullptr;
+        if (currentDevice == this) currentDevice = nullptr;
     }
     return !windowGone;
 }
 
 bool DeviceGL::MakeCurrent() {
-    if (!WindowAlive())
-        return false;
+    if (!WindowAlive()) return false;
     // Another part of the program (SDL itself, when a window goes) may have changed the
     // current context, so the cached device is checked against SDL's.
     if (currentDevice != this || SDL_GL_GetCurrentContext() != context) {
-        if (SDL_GL_MakeCurrent(window, context) != 0)
-            return false;
+        if (SDL_GL_MakeCurrent(window, context) != 0) return false;
         currentDevice = this;
     }
     return true;
 }
 
 bool DeviceGL::CreateSwapBuffers() {
-    if (!MakeCurrent())
-        return false;
+    if (!MakeCurrent()) return false;
     UINT w = parameters.BackBufferWidth, h = parameters.BackBufferHeight;
     backBuffer.kind = SurfaceKind::BackBuffer;
     backBuffer.device = this;
@@ -224,8 +214,7 @@ bool DeviceGL::CreateSwapBuffers() {
     AttachTarget();
     bool complete = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     D3D8_CHECK_GL();
-    if (!complete)
-        return false;
+    if (!complete) return false;
     // A new back buffer starts black.
     glClearColor(0, 0, 0, 1);
     glClearDepth(1.0);
@@ -237,10 +226,8 @@ bool DeviceGL::CreateSwapBuffers() {
 
 void DeviceGL::DestroySwapBuffers() {
     if (MakeCurrent()) {
-        if (backBuffer.renderbuffer)
-            glDeleteRenderbuffers(1, &backBuffer.renderbuffer);
-        if (autoDepth.renderbuffer)
-            glDeleteRenderbuffers(1, &autoDepth.renderbuffer);
+        if (backBuffer.renderbuffer) glDeleteRenderbuffers(1, &backBuffer.renderbuffer);
+        if (autoDepth.renderbuffer) glDeleteRenderbuffers(1, &autoDepth.renderbuffer);
     }
     backBuffer.renderbuffer = 0;
     autoDepth.renderbuffer = 0;
@@ -288,12 +275,12 @@ void DeviceGL::SetDefaultStates() {
 }
 
 void DeviceGL::AttachTarget() {
-    if (!MakeCurrent())
-        return;
+    if (!MakeCurrent()) return;
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, drawFramebuffer);
     if (renderTarget->kind == SurfaceKind::BackBuffer) {
         glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
-        glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderTarget->renderbuffer);
+        glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  renderTarget->renderbuffer);
     } else {
         glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, 0);
         glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, renderTarget->container->name,
@@ -321,8 +308,7 @@ void DeviceGL::BindArrayBuffer(GLuint name) {
 }
 
 void DeviceGL::ApplyDrawState() {
-    if (!UseProgram())
-        return;
+    if (!UseProgram()) return;
     if (viewportDirty) {
         viewportWidth = renderTarget->width;
         viewportHeight = renderTarget->height;
@@ -451,8 +437,7 @@ void DeviceGL::UpdateLoss() {
         return;
     }
     if (parameters.Windowed) {
-        if (state == DeviceState::Lost)
-            state = DeviceState::NotReset;
+        if (state == DeviceState::Lost) state = DeviceState::NotReset;
         return;
     }
     // A fullscreen device is lost while its window is minimised or, once it has had the focus,
@@ -460,8 +445,7 @@ void DeviceGL::UpdateLoss() {
     Uint32 flags = SDL_GetWindowFlags(window);
     bool focus = (flags & SDL_WINDOW_INPUT_FOCUS) != 0;
     bool away = (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0 || (hadFocus && !focus);
-    if (focus)
-        hadFocus = true;
+    if (focus) hadFocus = true;
     if (state == DeviceState::Operational && away)
         state = DeviceState::Lost;
     else if (state == DeviceState::Lost && !away)
@@ -471,26 +455,18 @@ void DeviceGL::UpdateLoss() {
 void DeviceGL::Destroy() {
     DestroySwapBuffers();
     if (MakeCurrent()) {
-        if (drawFramebuffer)
-            glDeleteFramebuffers(1, &drawFramebuffer);
-        if (readFramebuffer)
-            glDeleteFramebuffers(1, &readFramebuffer);
-        if (whiteTexture)
-            glDeleteTextures(1, &whiteTexture);
-        if (vertexArray)
-            glDeleteVertexArrays(1, &vertexArray);
-        for (Program& p : programs)
-            glDeleteProgram(p.name);
+        if (drawFramebuffer) glDeleteFramebuffers(1, &drawFramebuffer);
+        if (readFramebuffer) glDeleteFramebuffers(1, &readFramebuffer);
+        if (whiteTexture) glDeleteTextures(1, &whiteTexture);
+        if (vertexArray) glDeleteVertexArrays(1, &vertexArray);
+        for (Program& p : programs) glDeleteProgram(p.name);
         SDL_GL_MakeCurrent(window, nullptr);
     }
-    if (!parameters.Windowed)
-        Win32_CoverDisplay(hwnd, false);
-    if (context)
-        SDL_GL_DeleteContext(context);
+    if (!parameters.Windowed) Win32_CoverDisplay(hwnd, false);
+    if (context) SDL_GL_DeleteContext(context);
     currentDevice = nullptr;
     context = nullptr;
-    if (direct3d)
-        direct3d->Release();
+    if (direct3d) direct3d->Release();
     direct3d = nullptr;
 }
 
@@ -501,13 +477,11 @@ ULONG IDirect3DDevice8::AddRef() { return ++Impl(this)->refs; }
 
 ULONG IDirect3DDevice8::Release() {
     DeviceGL* d = Impl(this);
-    if (d->refs == 0)
-        return 0;
+    if (d->refs == 0) return 0;
     ULONG left = --d->refs;
     if (left == 0) {
         for (size_t i = 0; i < liveDevices.size(); i++)
-            if (liveDevices[i] == d)
-                liveDevices.erase(liveDevices.begin() + (long)i);
+            if (liveDevices[i] == d) liveDevices.erase(liveDevices.begin() + (long)i);
         d->Destroy();
         delete d;
     }
@@ -516,8 +490,7 @@ ULONG IDirect3DDevice8::Release() {
 
 HRESULT IDirect3DDevice8::TestCooperativeLevel() {
     DeviceGL* d = Impl(this);
-    if (!d->WindowAlive())
-        return D3DERR_DEVICELOST;
+    if (!d->WindowAlive()) return D3DERR_DEVICELOST;
     d->UpdateLoss();
     switch (d->state) {
     case DeviceState::Lost: return D3DERR_DEVICELOST;
@@ -528,16 +501,12 @@ HRESULT IDirect3DDevice8::TestCooperativeLevel() {
 
 HRESULT IDirect3DDevice8::Reset(D3DPRESENT_PARAMETERS* parameters) {
     DeviceGL* d = Impl(this);
-    if (d->state == DeviceState::Lost)
-        return D3DERR_DEVICELOST;
+    if (d->state == DeviceState::Lost) return D3DERR_DEVICELOST;
     D3DPRESENT_PARAMETERS p;
-    if (!parameters)
-        return D3DERR_INVALIDCALL;
-    if (!d->MakeCurrent())
-        return D3DERR_DEVICELOST;
+    if (!parameters) return D3DERR_INVALIDCALL;
+    if (!d->MakeCurrent()) return D3DERR_DEVICELOST;
     p = *parameters;
-    if (FAILED(D3D8_CheckParameters(d->direct3d, d->window, &p)))
-        return D3DERR_INVALIDCALL;
+    if (FAILED(D3D8_CheckParameters(d->direct3d, d->window, &p))) return D3DERR_INVALIDCALL;
     // What is set on the device is dropped; then nothing of the default pool may be left.
     d->renderTarget = &d->backBuffer;
     d->depthStencil = d->parameters.EnableAutoDepthStencil ? &d->autoDepth : nullptr;
@@ -560,8 +529,7 @@ HRESULT IDirect3DDevice8::Reset(D3DPRESENT_PARAMETERS* parameters) {
         d->mappingScale = 1.0f;
         d->mappingX = d->mappingY = 0.0f;
     }
-    if (!p.Windowed)
-        d->hadFocus = false;
+    if (!p.Windowed) d->hadFocus = false;
     if (!d->CreateSwapBuffers()) {
         d->state = DeviceState::NotReset;
         return D3DERR_OUTOFVIDEOMEMORY;
@@ -574,17 +542,13 @@ HRESULT IDirect3DDevice8::Reset(D3DPRESENT_PARAMETERS* parameters) {
 HRESULT IDirect3DDevice8::Present(const RECT* sourceRect, const RECT* destRect, HWND destWindow,
                                   const void* dirtyRegion) {
     DeviceGL* d = Impl(this);
-    if (sourceRect || destRect || destWindow || dirtyRegion)
-        return D3DERR_INVALIDCALL;
-    if (d->inScene)
-        return D3DERR_INVALIDCALL;
-    if (d->state != DeviceState::Operational || !d->MakeCurrent())
-        return D3DERR_DEVICELOST;
+    if (sourceRect || destRect || destWindow || dirtyRegion) return D3DERR_INVALIDCALL;
+    if (d->inScene) return D3DERR_INVALIDCALL;
+    if (d->state != DeviceState::Operational || !d->MakeCurrent()) return D3DERR_DEVICELOST;
     int dw = 0, dh = 0;
     SDL_GL_GetDrawableSize(d->window, &dw, &dh);
     int bw = (int)d->backBuffer.width, bh = (int)d->backBuffer.height;
-    if (dw <= 0 || dh <= 0)
-        return D3D_OK;
+    if (dw <= 0 || dh <= 0) return D3D_OK;
     // The picture keeps its aspect and is centred between black bars when the window is of
     // another size; mouse positions are mapped back to back-buffer pixels to match.
     float scale = 1.0f;
@@ -626,11 +590,9 @@ HRESULT IDirect3DDevice8::Present(const RECT* sourceRect, const RECT* destRect, 
 
 HRESULT IDirect3DDevice8::GetBackBuffer(UINT index, D3DBACKBUFFER_TYPE type, IDirect3DSurface8** backBuffer) {
     DeviceGL* d = Impl(this);
-    if (!backBuffer)
-        return D3DERR_INVALIDCALL;
+    if (!backBuffer) return D3DERR_INVALIDCALL;
     *backBuffer = nullptr;
-    if (index != 0 || type != D3DBACKBUFFER_TYPE_MONO)
-        return D3DERR_INVALIDCALL;
+    if (index != 0 || type != D3DBACKBUFFER_TYPE_MONO) return D3DERR_INVALIDCALL;
     d->backBuffer.refs++;
     *backBuffer = &d->backBuffer;
     return D3D_OK;
@@ -638,8 +600,7 @@ HRESULT IDirect3DDevice8::GetBackBuffer(UINT index, D3DBACKBUFFER_TYPE type, IDi
 
 HRESULT IDirect3DDevice8::GetDisplayMode(D3DDISPLAYMODE* mode) {
     DeviceGL* d = Impl(this);
-    if (!mode)
-        return D3DERR_INVALIDCALL;
+    if (!mode) return D3DERR_INVALIDCALL;
     if (!d->parameters.Windowed) {
         mode->Width = d->parameters.BackBufferWidth;
         mode->Height = d->parameters.BackBufferHeight;
@@ -654,11 +615,9 @@ HRESULT IDirect3DDevice8::SetRenderTarget(IDirect3DSurface8* surface, IDirect3DS
     DeviceGL* d = Impl(this);
     SurfaceGL* colour = surface ? Impl(surface) : d->renderTarget;
     SurfaceGL* z = depth ? Impl(depth) : nullptr;
-    if (colour->device != d || (z && z->device != d))
-        return D3DERR_INVALIDCALL;
+    if (colour->device != d || (z && z->device != d)) return D3DERR_INVALIDCALL;
     if (colour->kind == SurfaceKind::TextureLevel) {
-        if (!(colour->container->usage & D3DUSAGE_RENDERTARGET))
-            return D3DERR_INVALIDCALL;
+        if (!(colour->container->usage & D3DUSAGE_RENDERTARGET)) return D3DERR_INVALIDCALL;
     } else if (colour->kind != SurfaceKind::BackBuffer) {
         return D3DERR_INVALIDCALL;
     }
@@ -673,8 +632,7 @@ HRESULT IDirect3DDevice8::SetRenderTarget(IDirect3DSurface8* surface, IDirect3DS
 
 HRESULT IDirect3DDevice8::GetRenderTarget(IDirect3DSurface8** surface) {
     DeviceGL* d = Impl(this);
-    if (!surface)
-        return D3DERR_INVALIDCALL;
+    if (!surface) return D3DERR_INVALIDCALL;
     *surface = d->renderTarget;
     d->renderTarget->AddRef();
     return D3D_OK;
@@ -682,27 +640,23 @@ HRESULT IDirect3DDevice8::GetRenderTarget(IDirect3DSurface8** surface) {
 
 HRESULT IDirect3DDevice8::GetDepthStencilSurface(IDirect3DSurface8** surface) {
     DeviceGL* d = Impl(this);
-    if (!surface)
-        return D3DERR_INVALIDCALL;
+    if (!surface) return D3DERR_INVALIDCALL;
     *surface = d->depthStencil;
-    if (!d->depthStencil)
-        return D3DERR_NOTAVAILABLE;
+    if (!d->depthStencil) return D3DERR_NOTAVAILABLE;
     d->depthStencil->AddRef();
     return D3D_OK;
 }
 
 HRESULT IDirect3DDevice8::BeginScene() {
     DeviceGL* d = Impl(this);
-    if (d->inScene)
-        return D3DERR_INVALIDCALL;
+    if (d->inScene) return D3DERR_INVALIDCALL;
     d->inScene = true;
     return D3D_OK;
 }
 
 HRESULT IDirect3DDevice8::EndScene() {
     DeviceGL* d = Impl(this);
-    if (!d->inScene)
-        return D3DERR_INVALIDCALL;
+    if (!d->inScene) return D3DERR_INVALIDCALL;
     d->inScene = false;
     return D3D_OK;
 }
@@ -710,12 +664,9 @@ HRESULT IDirect3DDevice8::EndScene() {
 HRESULT IDirect3DDevice8::Clear(DWORD count, const void* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) {
     (void)stencil;
     DeviceGL* d = Impl(this);
-    if (count != 0 || rects)
-        return D3DERR_INVALIDCALL;
-    if ((flags & D3DCLEAR_ZBUFFER) && !d->depthStencil)
-        return D3DERR_INVALIDCALL;
-    if (d->state != DeviceState::Operational || !d->MakeCurrent())
-        return D3D_OK;
+    if (count != 0 || rects) return D3DERR_INVALIDCALL;
+    if ((flags & D3DCLEAR_ZBUFFER) && !d->depthStencil) return D3DERR_INVALIDCALL;
+    if (d->state != DeviceState::Operational || !d->MakeCurrent()) return D3D_OK;
     GLbitfield mask = 0;
     if (flags & D3DCLEAR_TARGET) {
         glClearColor((float)((color >> 16) & 255) / 255.0f, (float)((color >> 8) & 255) / 255.0f,
@@ -725,21 +676,17 @@ HRESULT IDirect3DDevice8::Clear(DWORD count, const void* rects, DWORD flags, D3D
     if (flags & D3DCLEAR_ZBUFFER) {
         glClearDepth(z < 0.0f ? 0.0 : z > 1.0f ? 1.0 : (double)z);
         mask |= GL_DEPTH_BUFFER_BIT;
-        if (!d->depthWrites)
-            glDepthMask(GL_TRUE);
+        if (!d->depthWrites) glDepthMask(GL_TRUE);
     }
-    if (mask)
-        glClear(mask);
-    if ((flags & D3DCLEAR_ZBUFFER) && !d->depthWrites)
-        glDepthMask(GL_FALSE);
+    if (mask) glClear(mask);
+    if ((flags & D3DCLEAR_ZBUFFER) && !d->depthWrites) glDepthMask(GL_FALSE);
     D3D8_CHECK_GL();
     return D3D_OK;
 }
 
 HRESULT IDirect3DDevice8::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) {
     DeviceGL* d = Impl(this);
-    if (!matrix)
-        return D3DERR_INVALIDCALL;
+    if (!matrix) return D3DERR_INVALIDCALL;
     switch (state) {
     case D3DTS_VIEW: d->view = *matrix; break;
     case D3DTS_PROJECTION: d->projection = *matrix; break;
@@ -752,8 +699,7 @@ HRESULT IDirect3DDevice8::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMAT
 
 HRESULT IDirect3DDevice8::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) {
     DeviceGL* d = Impl(this);
-    if (!matrix)
-        return D3DERR_INVALIDCALL;
+    if (!matrix) return D3DERR_INVALIDCALL;
     switch (state) {
     case D3DTS_VIEW: *matrix = d->view; return D3D_OK;
     case D3DTS_PROJECTION: *matrix = d->projection; return D3D_OK;
@@ -764,8 +710,7 @@ HRESULT IDirect3DDevice8::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* m
 
 HRESULT IDirect3DDevice8::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
     DeviceGL* d = Impl(this);
-    if ((DWORD)state >= 256)
-        return D3DERR_INVALIDCALL;
+    if ((DWORD)state >= 256) return D3DERR_INVALIDCALL;
     d->counters.stateChanges++;
     d->renderStates[state] = value;
     switch (state) {
@@ -779,37 +724,31 @@ HRESULT IDirect3DDevice8::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) 
 
 HRESULT IDirect3DDevice8::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) {
     DeviceGL* d = Impl(this);
-    if ((DWORD)state >= 256 || !value)
-        return D3DERR_INVALIDCALL;
+    if ((DWORD)state >= 256 || !value) return D3DERR_INVALIDCALL;
     *value = d->renderStates[state];
     return D3D_OK;
 }
 
 HRESULT IDirect3DDevice8::SetTexture(DWORD stage, IDirect3DTexture8* texture) {
     DeviceGL* d = Impl(this);
-    if (stage >= 8)
-        return D3DERR_INVALIDCALL;
+    if (stage >= 8) return D3DERR_INVALIDCALL;
     d->counters.textureBinds++;
     // Only stage 0 draws; the others are accepted and ignored.
-    if (stage == 0)
-        d->stageTexture = texture ? Impl(texture) : nullptr;
+    if (stage == 0) d->stageTexture = texture ? Impl(texture) : nullptr;
     return D3D_OK;
 }
 
 HRESULT IDirect3DDevice8::GetTexture(DWORD stage, IDirect3DTexture8** texture) {
     DeviceGL* d = Impl(this);
-    if (stage >= 8 || !texture)
-        return D3DERR_INVALIDCALL;
+    if (stage >= 8 || !texture) return D3DERR_INVALIDCALL;
     *texture = stage == 0 ? d->stageTexture : nullptr;
-    if (*texture)
-        (*texture)->AddRef();
+    if (*texture) (*texture)->AddRef();
     return D3D_OK;
 }
 
 HRESULT IDirect3DDevice8::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
     DeviceGL* d = Impl(this);
-    if (stage >= 8 || (DWORD)type >= 32)
-        return D3DERR_INVALIDCALL;
+    if (stage >= 8 || (DWORD)type >= 32) return D3DERR_INVALIDCALL;
     d->counters.stateChanges++;
     if (stage == 0) {
         d->stageStates[type] = value;
@@ -820,23 +759,20 @@ HRESULT IDirect3DDevice8::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATE
 
 HRESULT IDirect3DDevice8::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) {
     DeviceGL* d = Impl(this);
-    if (stage >= 8 || (DWORD)type >= 32 || !value)
-        return D3DERR_INVALIDCALL;
+    if (stage >= 8 || (DWORD)type >= 32 || !value) return D3DERR_INVALIDCALL;
     *value = stage == 0 ? d->stageStates[type] : 0;
     return D3D_OK;
 }
 
 HRESULT IDirect3DDevice8::SetVertexShader(DWORD handle) {
-    if (handle != (D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1))
-        return D3DERR_INVALIDCALL;
+    if (handle != (D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1)) return D3DERR_INVALIDCALL;
     Impl(this)->fvf = handle;
     return D3D_OK;
 }
 
 HRESULT IDirect3DDevice8::SetStreamSource(UINT streamNumber, IDirect3DVertexBuffer8* buffer, UINT stride) {
     DeviceGL* d = Impl(this);
-    if (streamNumber != 0)
-        return D3DERR_INVALIDCALL;
+    if (streamNumber != 0) return D3DERR_INVALIDCALL;
     d->stream = buffer ? Impl(buffer) : nullptr;
     d->streamStride = stride;
     d->attribBuffer = 0xffffffff;
@@ -850,11 +786,10 @@ HRESULT IDirect3DDevice8::SetIndices(IDirect3DIndexBuffer8* buffer, UINT baseVer
     return D3D_OK;
 }
 
-HRESULT IDirect3DDevice8::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, UINT numVertices,
-                                               UINT startIndex, UINT primitiveCount) {
+HRESULT IDirect3DDevice8::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, UINT numVertices, UINT startIndex,
+                                               UINT primitiveCount) {
     DeviceGL* d = Impl(this);
-    if (type != D3DPT_TRIANGLELIST || !d->stream || !d->indices || d->fvf == 0 || d->streamStride < 24 ||
-        !d->inScene)
+    if (type != D3DPT_TRIANGLELIST || !d->stream || !d->indices || d->fvf == 0 || d->streamStride < 24 || !d->inScene)
         return D3DERR_INVALIDCALL;
     VertexBufferGL* vb = d->stream;
     IndexBufferGL* ib = d->indices;
@@ -863,10 +798,8 @@ HRESULT IDirect3DDevice8::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIn
     size_t vertexEnd = (firstVertex + numVertices) * d->streamStride;
     if (vertexEnd > vb->data.size() || ((size_t)startIndex + 3 * (size_t)primitiveCount) * indexSize > ib->data.size())
         return D3DERR_INVALIDCALL;
-    if (vb->lockCount > 0 || ib->lockCount > 0)
-        return D3DERR_INVALIDCALL;
-    if (primitiveCount == 0 || d->state != DeviceState::Operational || !d->MakeCurrent())
-        return D3D_OK;
+    if (vb->lockCount > 0 || ib->lockCount > 0) return D3DERR_INVALIDCALL;
+    if (primitiveCount == 0 || d->state != DeviceState::Operational || !d->MakeCurrent()) return D3D_OK;
 
     // Vertices reach OpenGL when first drawn after an unlock, only as far as this draw reads.
     d->BindArrayBuffer(vb->name);
@@ -913,27 +846,22 @@ HRESULT IDirect3DDevice8::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIn
 
 IDirect3DDevice8* D3D8_DeviceOfWindow(HWND window) {
     for (DeviceGL* d : liveDevices)
-        if (d->hwnd == window)
-            return d;
+        if (d->hwnd == window) return d;
     return nullptr;
 }
 
-D3D8Counters D3D8_Counters(IDirect3DDevice8* device) {
-    return device ? Impl(device)->counters : D3D8Counters();
-}
+D3D8Counters D3D8_Counters(IDirect3DDevice8* device) { return device ? Impl(device)->counters : D3D8Counters(); }
 
 D3D8Counters D3D8_LastFrameCounters(IDirect3DDevice8* device) {
     return device ? Impl(device)->lastFrame : D3D8Counters();
 }
 
 void D3D8_ResetCounters(IDirect3DDevice8* device) {
-    if (device)
-        Impl(device)->counters = D3D8Counters();
+    if (device) Impl(device)->counters = D3D8Counters();
 }
 
 void D3D8_LoseDevice(IDirect3DDevice8* device, int lostTests) {
-    if (!device)
-        return;
+    if (!device) return;
     DeviceGL* d = Impl(device);
     d->forcedLoss = true;
     d->forcedLostTests = lostTests < 0 ? 0 : lostTests;

@@ -22,10 +22,8 @@ bool IsBackBufferFormat(D3DFORMAT f) {
 }  // namespace
 
 IDirect3D8* Direct3DCreate8(UINT sdkVersion) {
-    if (sdkVersion != D3D_SDK_VERSION)
-        return nullptr;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        return nullptr;
+    if (sdkVersion != D3D_SDK_VERSION) return nullptr;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
     SDL_DisplayMode desktop;
     if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -33,11 +31,9 @@ IDirect3D8* Direct3DCreate8(UINT sdkVersion) {
     }
     Direct3DGL* d3d = new Direct3DGL;
     auto add = [d3d](UINT w, UINT h, UINT rate, D3DFORMAT format) {
-        if (format == D3DFMT_UNKNOWN)
-            return;
+        if (format == D3DFMT_UNKNOWN) return;
         for (const D3DDISPLAYMODE& m : d3d->modes)
-            if (m.Width == w && m.Height == h && m.Format == format)
-                return;
+            if (m.Width == w && m.Height == h && m.Format == format) return;
         d3d->modes.push_back(D3DDISPLAYMODE{w, h, rate, format});
     };
     int count = SDL_GetNumDisplayModes(0);
@@ -59,8 +55,7 @@ ULONG IDirect3D8::AddRef() { return ++Impl(this)->refs; }
 
 ULONG IDirect3D8::Release() {
     Direct3DGL* d3d = Impl(this);
-    if (d3d->refs == 0)
-        return 0;
+    if (d3d->refs == 0) return 0;
     ULONG left = --d3d->refs;
     if (left == 0) {
         delete d3d;
@@ -73,8 +68,7 @@ UINT IDirect3D8::GetAdapterCount() { return 1; }
 
 HRESULT IDirect3D8::GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* mode) {
     SDL_DisplayMode desktop;
-    if (adapter != 0 || !mode || SDL_GetDesktopDisplayMode(0, &desktop) != 0)
-        return D3DERR_INVALIDCALL;
+    if (adapter != 0 || !mode || SDL_GetDesktopDisplayMode(0, &desktop) != 0) return D3DERR_INVALIDCALL;
     mode->Width = (UINT)desktop.w;
     mode->Height = (UINT)desktop.h;
     mode->RefreshRate = (UINT)desktop.refresh_rate;
@@ -82,21 +76,17 @@ HRESULT IDirect3D8::GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* mode) {
     return D3D_OK;
 }
 
-UINT IDirect3D8::GetAdapterModeCount(UINT adapter) {
-    return adapter == 0 ? (UINT)Impl(this)->modes.size() : 0;
-}
+UINT IDirect3D8::GetAdapterModeCount(UINT adapter) { return adapter == 0 ? (UINT)Impl(this)->modes.size() : 0; }
 
 HRESULT IDirect3D8::EnumAdapterModes(UINT adapter, UINT mode, D3DDISPLAYMODE* displayMode) {
     Direct3DGL* d3d = Impl(this);
-    if (adapter != 0 || !displayMode || mode >= d3d->modes.size())
-        return D3DERR_INVALIDCALL;
+    if (adapter != 0 || !displayMode || mode >= d3d->modes.size()) return D3DERR_INVALIDCALL;
     *displayMode = d3d->modes[mode];
     return D3D_OK;
 }
 
 HRESULT D3D8_CheckParameters(Direct3DGL* d3d, SDL_Window* window, D3DPRESENT_PARAMETERS* p) {
-    if (!p || p->BackBufferCount > 1 || p->MultiSampleType != D3DMULTISAMPLE_NONE)
-        return D3DERR_INVALIDCALL;
+    if (!p || p->BackBufferCount > 1 || p->MultiSampleType != D3DMULTISAMPLE_NONE) return D3DERR_INVALIDCALL;
     if (p->EnableAutoDepthStencil && p->AutoDepthStencilFormat != D3DFMT_D16 &&
         p->AutoDepthStencilFormat != D3DFMT_D16_LOCKABLE)
         return D3DERR_INVALIDCALL;
@@ -104,28 +94,22 @@ HRESULT D3D8_CheckParameters(Direct3DGL* d3d, SDL_Window* window, D3DPRESENT_PAR
         if (p->BackBufferWidth == 0 || p->BackBufferHeight == 0) {
             int w = 0, h = 0;
             SDL_GL_GetDrawableSize(window, &w, &h);
-            if (p->BackBufferWidth == 0)
-                p->BackBufferWidth = (UINT)(w > 0 ? w : 1);
-            if (p->BackBufferHeight == 0)
-                p->BackBufferHeight = (UINT)(h > 0 ? h : 1);
+            if (p->BackBufferWidth == 0) p->BackBufferWidth = (UINT)(w > 0 ? w : 1);
+            if (p->BackBufferHeight == 0) p->BackBufferHeight = (UINT)(h > 0 ? h : 1);
         }
         if (p->BackBufferFormat == D3DFMT_UNKNOWN) {
             D3DDISPLAYMODE desktop;
-            if (FAILED(d3d->GetAdapterDisplayMode(0, &desktop)))
-                return D3DERR_INVALIDCALL;
+            if (FAILED(d3d->GetAdapterDisplayMode(0, &desktop))) return D3DERR_INVALIDCALL;
             p->BackBufferFormat = desktop.Format;
         }
-        if (!IsBackBufferFormat(p->BackBufferFormat))
-            return D3DERR_INVALIDCALL;
+        if (!IsBackBufferFormat(p->BackBufferFormat)) return D3DERR_INVALIDCALL;
     } else {
         bool found = false;
         for (const D3DDISPLAYMODE& m : d3d->modes)
             found = found || (m.Width == p->BackBufferWidth && m.Height == p->BackBufferHeight &&
                               m.Format == p->BackBufferFormat);
-        if (!found)
-            return D3DERR_INVALIDCALL;
+        if (!found) return D3DERR_INVALIDCALL;
     }
-    if (p->BackBufferWidth > 16384 || p->BackBufferHeight > 16384)
-        return D3DERR_INVALIDCALL;
+    if (p->BackBufferWidth > 16384 || p->BackBufferHeight > 16384) return D3DERR_INVALIDCALL;
     return D3D_OK;
 }

@@ -1,8 +1,8 @@
 // Pixel layouts of the formats the layer holds, and their conversion to 32-bit ARGB, DXT
 // decompression included.
-#include "platform/d3d8/D3D8Links.h"
-
 #include <cstring>
+
+#include "platform/d3d8/D3D8Links.h"
 
 namespace {
 
@@ -16,7 +16,9 @@ uint32_t From565(uint16_t c) {
 }
 
 uint16_t Read16(const uint8_t* p) { return (uint16_t)(p[0] | (p[1] << 8)); }
-uint32_t Read32(const uint8_t* p) { return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24); }
+uint32_t Read32(const uint8_t* p) {
+    return (uint32_t)p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
+}
 
 uint32_t Mix(uint32_t a, uint32_t b, int wa, int wb, int div) {
     uint32_t out = 0xff000000u;
@@ -42,8 +44,7 @@ void DecodeColourBlock(const uint8_t* block, bool threeColour, uint32_t out[16])
         palette[3] = 0;
     }
     uint32_t bits = Read32(block + 4);
-    for (int i = 0; i < 16; i++)
-        out[i] = palette[(bits >> (2 * i)) & 3];
+    for (int i = 0; i < 16; i++) out[i] = palette[(bits >> (2 * i)) & 3];
 }
 
 void DecodeBlock(D3DFORMAT format, const uint8_t* block, uint32_t out[16]) {
@@ -63,19 +64,15 @@ void DecodeBlock(D3DFORMAT format, const uint8_t* block, uint32_t out[16]) {
     a[0] = block[0];
     a[1] = block[1];
     if (a[0] > a[1]) {
-        for (int i = 1; i < 7; i++)
-            a[i + 1] = ((7 - i) * a[0] + i * a[1]) / 7;
+        for (int i = 1; i < 7; i++) a[i + 1] = ((7 - i) * a[0] + i * a[1]) / 7;
     } else {
-        for (int i = 1; i < 5; i++)
-            a[i + 1] = ((5 - i) * a[0] + i * a[1]) / 5;
+        for (int i = 1; i < 5; i++) a[i + 1] = ((5 - i) * a[0] + i * a[1]) / 5;
         a[6] = 0;
         a[7] = 255;
     }
     uint64_t bits = 0;
-    for (int i = 0; i < 6; i++)
-        bits |= (uint64_t)block[2 + i] << (8 * i);
-    for (int i = 0; i < 16; i++)
-        out[i] = (out[i] & 0x00ffffffu) | (a[(bits >> (3 * i)) & 7] << 24);
+    for (int i = 0; i < 6; i++) bits |= (uint64_t)block[2 + i] << (8 * i);
+    for (int i = 0; i < 16; i++) out[i] = (out[i] & 0x00ffffffu) | (a[(bits >> (3 * i)) & 7] << 24);
 }
 
 bool IsDxt(D3DFORMAT f) {
@@ -123,24 +120,27 @@ bool PixelFormat_Layout(D3DFORMAT format, uint32_t* bytes, uint32_t* block) {
     case D3DFMT_A8L8: b = 2; break;
     case D3DFMT_A8:
     case D3DFMT_L8: b = 1; break;
-    case D3DFMT_DXT1: b = 8; k = 4; break;
+    case D3DFMT_DXT1:
+        b = 8;
+        k = 4;
+        break;
     case D3DFMT_DXT2:
     case D3DFMT_DXT3:
     case D3DFMT_DXT4:
-    case D3DFMT_DXT5: b = 16; k = 4; break;
+    case D3DFMT_DXT5:
+        b = 16;
+        k = 4;
+        break;
     default: return false;
     }
-    if (bytes)
-        *bytes = b;
-    if (block)
-        *block = k;
+    if (bytes) *bytes = b;
+    if (block) *block = k;
     return true;
 }
 
 uint32_t PixelFormat_Pitch(D3DFORMAT format, uint32_t width) {
     uint32_t bytes, block;
-    if (!PixelFormat_Layout(format, &bytes, &block))
-        return 0;
+    if (!PixelFormat_Layout(format, &bytes, &block)) return 0;
     return (width + block - 1) / block * bytes;
 }
 
@@ -165,8 +165,7 @@ bool PixelFormat_IgnoresAlpha(D3DFORMAT format) {
 bool PixelFormat_ToArgb(D3DFORMAT format, const uint8_t* src, uint32_t srcPitch, uint32_t width, uint32_t height,
                         uint32_t* dst, uint32_t dstPitch) {
     uint32_t bytes, block;
-    if (!PixelFormat_Layout(format, &bytes, &block))
-        return false;
+    if (!PixelFormat_Layout(format, &bytes, &block)) return false;
     if (IsDxt(format)) {
         uint32_t blocksX = (width + 3) / 4, blocksY = (height + 3) / 4;
         uint32_t pixels[16];
@@ -181,14 +180,12 @@ bool PixelFormat_ToArgb(D3DFORMAT format, const uint8_t* src, uint32_t srcPitch,
         return true;
     }
     if (format == D3DFMT_A8R8G8B8) {
-        for (uint32_t y = 0; y < height; y++)
-            std::memcpy(dst + y * dstPitch, src + y * srcPitch, width * 4);
+        for (uint32_t y = 0; y < height; y++) std::memcpy(dst + y * dstPitch, src + y * srcPitch, width * 4);
         return true;
     }
     for (uint32_t y = 0; y < height; y++) {
         const uint8_t* row = src + y * srcPitch;
-        for (uint32_t x = 0; x < width; x++)
-            dst[y * dstPitch + x] = PixelToArgb(format, row + x * bytes);
+        for (uint32_t x = 0; x < width; x++) dst[y * dstPitch + x] = PixelToArgb(format, row + x * bytes);
     }
     return true;
 }

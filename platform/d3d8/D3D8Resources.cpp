@@ -14,8 +14,7 @@ UINT Max1(UINT v) { return v > 0 ? v : 1; }
 // back buffer.
 void UnbindTexture(TextureGL* t) {
     DeviceGL* d = t->resource.device;
-    if (d->stageTexture == t)
-        d->stageTexture = nullptr;
+    if (d->stageTexture == t) d->stageTexture = nullptr;
     if (d->renderTarget && d->renderTarget->container == t) {
         d->renderTarget = &d->backBuffer;
         d->AttachTarget();
@@ -25,14 +24,10 @@ void UnbindTexture(TextureGL* t) {
 void DestroyTexture(TextureGL* t) {
     DeviceGL* d = t->resource.device;
     UnbindTexture(t);
-    if (d->boundTexture == t->name)
-        d->boundTexture = 0xffffffff;
-    if (d->MakeCurrent())
-        glDeleteTextures(1, &t->name);
-    for (SurfaceGL* s : t->levels)
-        delete s;
-    if (t->resource.pool == D3DPOOL_DEFAULT)
-        d->defaultPoolObjects--;
+    if (d->boundTexture == t->name) d->boundTexture = 0xffffffff;
+    if (d->MakeCurrent()) glDeleteTextures(1, &t->name);
+    for (SurfaceGL* s : t->levels) delete s;
+    if (t->resource.pool == D3DPOOL_DEFAULT) d->defaultPoolObjects--;
     delete t;
     d->Release();
 }
@@ -43,8 +38,7 @@ void DestroyDepthSurface(SurfaceGL* s) {
         d->depthStencil = nullptr;
         d->AttachTarget();
     }
-    if (d->MakeCurrent())
-        glDeleteRenderbuffers(1, &s->renderbuffer);
+    if (d->MakeCurrent()) glDeleteRenderbuffers(1, &s->renderbuffer);
     d->defaultPoolObjects--;
     delete s;
     d->Release();
@@ -58,33 +52,24 @@ void DestroyDepthSurface(SurfaceGL* s) {
 HRESULT IDirect3DDevice8::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
                                         D3DPOOL pool, IDirect3DTexture8** texture) {
     DeviceGL* d = Impl(this);
-    if (!texture)
-        return D3DERR_INVALIDCALL;
+    if (!texture) return D3DERR_INVALIDCALL;
     *texture = nullptr;
     uint32_t bytes, block;
-    if (!PixelFormat_Layout(format, &bytes, &block))
-        return D3DERR_INVALIDCALL;
+    if (!PixelFormat_Layout(format, &bytes, &block)) return D3DERR_INVALIDCALL;
     if (!IsPowerOfTwo(width) || !IsPowerOfTwo(height) || width > (UINT)d->maxTextureSize ||
         height > (UINT)d->maxTextureSize)
         return D3DERR_INVALIDCALL;
     bool renderTarget = (usage & D3DUSAGE_RENDERTARGET) != 0;
     // Objects of the default pool wait for a successful Reset.
-    if (pool == D3DPOOL_DEFAULT && d->state != DeviceState::Operational)
-        return D3DERR_INVALIDCALL;
-    if (renderTarget && (pool != D3DPOOL_DEFAULT || block != 1 || bytes < 2))
-        return D3DERR_INVALIDCALL;
-    if (pool != D3DPOOL_DEFAULT && pool != D3DPOOL_MANAGED && pool != D3DPOOL_SYSTEMMEM)
-        return D3DERR_INVALIDCALL;
+    if (pool == D3DPOOL_DEFAULT && d->state != DeviceState::Operational) return D3DERR_INVALIDCALL;
+    if (renderTarget && (pool != D3DPOOL_DEFAULT || block != 1 || bytes < 2)) return D3DERR_INVALIDCALL;
+    if (pool != D3DPOOL_DEFAULT && pool != D3DPOOL_MANAGED && pool != D3DPOOL_SYSTEMMEM) return D3DERR_INVALIDCALL;
     UINT fullChain = 1;
-    for (UINT w = width, h = height; w > 1 || h > 1; w = Max1(w / 2), h = Max1(h / 2))
-        fullChain++;
-    if (levels == 0 || levels > fullChain)
-        levels = fullChain;
-    if (renderTarget)
-        levels = 1;
+    for (UINT w = width, h = height; w > 1 || h > 1; w = Max1(w / 2), h = Max1(h / 2)) fullChain++;
+    if (levels == 0 || levels > fullChain) levels = fullChain;
+    if (renderTarget) levels = 1;
 
-    if (!d->MakeCurrent())
-        return D3DERR_DEVICELOST;
+    if (!d->MakeCurrent()) return D3DERR_DEVICELOST;
     TextureGL* t = new TextureGL;
     t->resource.device = d;
     t->resource.pool = pool;
@@ -97,8 +82,7 @@ HRESULT IDirect3DDevice8::CreateTexture(UINT width, UINT height, UINT levels, DW
     d->BindTexture2D(t->name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, (GLint)levels - 1);
-    if (PixelFormat_IgnoresAlpha(format))
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
+    if (PixelFormat_IgnoresAlpha(format)) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
     for (UINT i = 0, w = width, h = height; i < levels; i++, w = Max1(w / 2), h = Max1(h / 2)) {
         glTexImage2D(GL_TEXTURE_2D, (GLint)i, GL_RGBA8, (GLsizei)w, (GLsizei)h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
         SurfaceGL* s = new SurfaceGL;
@@ -113,15 +97,13 @@ HRESULT IDirect3DDevice8::CreateTexture(UINT width, UINT height, UINT levels, DW
     }
     if (glGetError() != GL_NO_ERROR) {
         glDeleteTextures(1, &t->name);
-        for (SurfaceGL* s : t->levels)
-            delete s;
+        for (SurfaceGL* s : t->levels) delete s;
         delete t;
         d->boundTexture = 0xffffffff;
         return D3DERR_OUTOFVIDEOMEMORY;
     }
     d->refs++;
-    if (pool == D3DPOOL_DEFAULT)
-        d->defaultPoolObjects++;
+    if (pool == D3DPOOL_DEFAULT) d->defaultPoolObjects++;
     *texture = t;
     return D3D_OK;
 }
@@ -129,14 +111,12 @@ HRESULT IDirect3DDevice8::CreateTexture(UINT width, UINT height, UINT levels, DW
 HRESULT IDirect3DDevice8::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format,
                                                     D3DMULTISAMPLE_TYPE multiSample, IDirect3DSurface8** surface) {
     DeviceGL* d = Impl(this);
-    if (!surface)
-        return D3DERR_INVALIDCALL;
+    if (!surface) return D3DERR_INVALIDCALL;
     *surface = nullptr;
-    if ((format != D3DFMT_D16 && format != D3DFMT_D16_LOCKABLE) || multiSample != D3DMULTISAMPLE_NONE ||
-        width == 0 || height == 0 || width > 16384 || height > 16384 || d->state != DeviceState::Operational)
+    if ((format != D3DFMT_D16 && format != D3DFMT_D16_LOCKABLE) || multiSample != D3DMULTISAMPLE_NONE || width == 0 ||
+        height == 0 || width > 16384 || height > 16384 || d->state != DeviceState::Operational)
         return D3DERR_INVALIDCALL;
-    if (!d->MakeCurrent())
-        return D3DERR_DEVICELOST;
+    if (!d->MakeCurrent()) return D3DERR_DEVICELOST;
     SurfaceGL* s = new SurfaceGL;
     s->kind = SurfaceKind::DepthStencil;
     s->device = d;
@@ -163,21 +143,18 @@ HRESULT IDirect3DDevice8::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf
     (void)usage;
     (void)fvf;
     DeviceGL* d = Impl(this);
-    if (!buffer)
-        return D3DERR_INVALIDCALL;
+    if (!buffer) return D3DERR_INVALIDCALL;
     *buffer = nullptr;
     if (length == 0 || length > (64u << 20) || (pool == D3DPOOL_DEFAULT && d->state != DeviceState::Operational))
         return D3DERR_INVALIDCALL;
-    if (!d->MakeCurrent())
-        return D3DERR_DEVICELOST;
+    if (!d->MakeCurrent()) return D3DERR_DEVICELOST;
     VertexBufferGL* b = new VertexBufferGL;
     b->resource.device = d;
     b->resource.pool = pool;
     b->data.assign(length, 0);
     glGenBuffers(1, &b->name);
     d->refs++;
-    if (pool == D3DPOOL_DEFAULT)
-        d->defaultPoolObjects++;
+    if (pool == D3DPOOL_DEFAULT) d->defaultPoolObjects++;
     *buffer = b;
     return D3D_OK;
 }
@@ -186,14 +163,12 @@ HRESULT IDirect3DDevice8::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT 
                                             IDirect3DIndexBuffer8** buffer) {
     (void)usage;
     DeviceGL* d = Impl(this);
-    if (!buffer)
-        return D3DERR_INVALIDCALL;
+    if (!buffer) return D3DERR_INVALIDCALL;
     *buffer = nullptr;
     if (length == 0 || length > (64u << 20) || (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32) ||
         (pool == D3DPOOL_DEFAULT && d->state != DeviceState::Operational))
         return D3DERR_INVALIDCALL;
-    if (!d->MakeCurrent())
-        return D3DERR_DEVICELOST;
+    if (!d->MakeCurrent()) return D3DERR_DEVICELOST;
     IndexBufferGL* b = new IndexBufferGL;
     b->resource.device = d;
     b->resource.pool = pool;
@@ -201,8 +176,7 @@ HRESULT IDirect3DDevice8::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT 
     b->data.assign(length, 0);
     glGenBuffers(1, &b->name);
     d->refs++;
-    if (pool == D3DPOOL_DEFAULT)
-        d->defaultPoolObjects++;
+    if (pool == D3DPOOL_DEFAULT) d->defaultPoolObjects++;
     *buffer = b;
     return D3D_OK;
 }
@@ -214,17 +188,14 @@ ULONG IDirect3DTexture8::AddRef() { return ++Impl(this)->resource.refs; }
 
 ULONG IDirect3DTexture8::Release() {
     TextureGL* t = Impl(this);
-    if (t->resource.refs == 0)
-        return 0;
+    if (t->resource.refs == 0) return 0;
     ULONG left = --t->resource.refs;
-    if (left == 0)
-        DestroyTexture(t);
+    if (left == 0) DestroyTexture(t);
     return left;
 }
 
 HRESULT IDirect3DTexture8::GetDevice(IDirect3DDevice8** device) {
-    if (!device)
-        return D3DERR_INVALIDCALL;
+    if (!device) return D3DERR_INVALIDCALL;
     *device = Impl(this)->resource.device;
     (*device)->AddRef();
     return D3D_OK;
@@ -236,18 +207,15 @@ DWORD IDirect3DTexture8::GetLevelCount() { return (DWORD)Impl(this)->levels.size
 
 HRESULT IDirect3DTexture8::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) {
     TextureGL* t = Impl(this);
-    if (!desc || level >= t->levels.size())
-        return D3DERR_INVALIDCALL;
+    if (!desc || level >= t->levels.size()) return D3DERR_INVALIDCALL;
     return t->levels[level]->GetDesc(desc);
 }
 
 HRESULT IDirect3DTexture8::GetSurfaceLevel(UINT level, IDirect3DSurface8** surface) {
     TextureGL* t = Impl(this);
-    if (!surface)
-        return D3DERR_INVALIDCALL;
+    if (!surface) return D3DERR_INVALIDCALL;
     *surface = nullptr;
-    if (level >= t->levels.size())
-        return D3DERR_INVALIDCALL;
+    if (level >= t->levels.size()) return D3DERR_INVALIDCALL;
     t->resource.refs++;
     *surface = t->levels[level];
     return D3D_OK;
@@ -255,15 +223,13 @@ HRESULT IDirect3DTexture8::GetSurfaceLevel(UINT level, IDirect3DSurface8** surfa
 
 HRESULT IDirect3DTexture8::LockRect(UINT level, D3DLOCKED_RECT* lockedRect, const RECT* rect, DWORD flags) {
     TextureGL* t = Impl(this);
-    if (level >= t->levels.size())
-        return D3DERR_INVALIDCALL;
+    if (level >= t->levels.size()) return D3DERR_INVALIDCALL;
     return t->levels[level]->LockRect(lockedRect, rect, flags);
 }
 
 HRESULT IDirect3DTexture8::UnlockRect(UINT level) {
     TextureGL* t = Impl(this);
-    if (level >= t->levels.size())
-        return D3DERR_INVALIDCALL;
+    if (level >= t->levels.size()) return D3DERR_INVALIDCALL;
     return t->levels[level]->UnlockRect();
 }
 
@@ -272,27 +238,22 @@ HRESULT IDirect3DTexture8::UnlockRect(UINT level) {
 
 ULONG IDirect3DSurface8::AddRef() {
     SurfaceGL* s = Impl(this);
-    if (s->kind == SurfaceKind::TextureLevel)
-        return s->container->AddRef();
+    if (s->kind == SurfaceKind::TextureLevel) return s->container->AddRef();
     return ++s->refs;
 }
 
 ULONG IDirect3DSurface8::Release() {
     SurfaceGL* s = Impl(this);
-    if (s->kind == SurfaceKind::TextureLevel)
-        return s->container->Release();
+    if (s->kind == SurfaceKind::TextureLevel) return s->container->Release();
     // The device's own surfaces count only the callers' references; the device keeps them.
-    if (s->refs == 0)
-        return 0;
+    if (s->refs == 0) return 0;
     ULONG left = --s->refs;
-    if (left == 0 && s->kind == SurfaceKind::DepthStencil)
-        DestroyDepthSurface(s);
+    if (left == 0 && s->kind == SurfaceKind::DepthStencil) DestroyDepthSurface(s);
     return left;
 }
 
 HRESULT IDirect3DSurface8::GetDevice(IDirect3DDevice8** device) {
-    if (!device)
-        return D3DERR_INVALIDCALL;
+    if (!device) return D3DERR_INVALIDCALL;
     *device = Impl(this)->device;
     (*device)->AddRef();
     return D3D_OK;
@@ -300,8 +261,7 @@ HRESULT IDirect3DSurface8::GetDevice(IDirect3DDevice8** device) {
 
 HRESULT IDirect3DSurface8::GetDesc(D3DSURFACE_DESC* desc) {
     SurfaceGL* s = Impl(this);
-    if (!desc)
-        return D3DERR_INVALIDCALL;
+    if (!desc) return D3DERR_INVALIDCALL;
     desc->Format = s->format;
     desc->Type = D3DRTYPE_SURFACE;
     desc->Usage = 0;
@@ -329,12 +289,10 @@ HRESULT IDirect3DSurface8::GetDesc(D3DSURFACE_DESC* desc) {
 // only. DXT rectangles must lie on 4 x 4 blocks.
 HRESULT IDirect3DSurface8::LockRect(D3DLOCKED_RECT* lockedRect, const RECT* rect, DWORD flags) {
     SurfaceGL* s = Impl(this);
-    if (!lockedRect)
-        return D3DERR_INVALIDCALL;
+    if (!lockedRect) return D3DERR_INVALIDCALL;
     lockedRect->pBits = nullptr;
     lockedRect->Pitch = 0;
-    if (s->locked)
-        return D3DERR_INVALIDCALL;
+    if (s->locked) return D3DERR_INVALIDCALL;
     bool backBuffer = s->kind == SurfaceKind::BackBuffer;
     if (!backBuffer && (s->kind != SurfaceKind::TextureLevel || s->container->resource.pool == D3DPOOL_DEFAULT))
         return D3DERR_INVALIDCALL;
@@ -350,8 +308,7 @@ HRESULT IDirect3DSurface8::LockRect(D3DLOCKED_RECT* lockedRect, const RECT* rect
     if (block > 1) {
         bool aligned = r.left % 4 == 0 && r.top % 4 == 0 && (r.right % 4 == 0 || r.right == (LONG)s->width) &&
                        (r.bottom % 4 == 0 || r.bottom == (LONG)s->height);
-        if (!aligned)
-            return D3DERR_INVALIDCALL;
+        if (!aligned) return D3DERR_INVALIDCALL;
     }
     UINT w = (UINT)(r.right - r.left), h = (UINT)(r.bottom - r.top);
     UINT pitch = backBuffer ? w * 4 : PixelFormat_Pitch(s->format, w);
@@ -365,8 +322,7 @@ HRESULT IDirect3DSurface8::LockRect(D3DLOCKED_RECT* lockedRect, const RECT* rect
             D3D8_CHECK_GL();
         }
         if (s->format != D3DFMT_A8R8G8B8)
-            for (size_t i = 3; i < s->lockBuffer.size(); i += 4)
-                s->lockBuffer[i] = 0xff;
+            for (size_t i = 3; i < s->lockBuffer.size(); i += 4) s->lockBuffer[i] = 0xff;
     }
     s->lockRect = r;
     s->locked = true;
@@ -378,8 +334,7 @@ HRESULT IDirect3DSurface8::LockRect(D3DLOCKED_RECT* lockedRect, const RECT* rect
 
 HRESULT IDirect3DSurface8::UnlockRect() {
     SurfaceGL* s = Impl(this);
-    if (!s->locked)
-        return D3DERR_INVALIDCALL;
+    if (!s->locked) return D3DERR_INVALIDCALL;
     s->locked = false;
     if (!s->lockReadOnly && s->kind == SurfaceKind::TextureLevel && s->device->MakeCurrent()) {
         DeviceGL* d = s->device;
@@ -404,8 +359,7 @@ void D3D8_UploadRect(D3DFORMAT format, const uint8_t* pixels, UINT pitch, UINT x
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     } else {
         std::vector<uint32_t> argb((size_t)width * height);
-        if (!PixelFormat_ToArgb(format, pixels, pitch, width, height, argb.data(), width))
-            return;
+        if (!PixelFormat_ToArgb(format, pixels, pitch, width, height, argb.data(), width)) return;
         glTexSubImage2D(GL_TEXTURE_2D, (GLint)level, (GLint)x, (GLint)y, (GLsizei)width, (GLsizei)height, GL_BGRA,
                         GL_UNSIGNED_BYTE, argb.data());
     }
@@ -420,21 +374,15 @@ ULONG IDirect3DVertexBuffer8::AddRef() { return ++Impl(this)->resource.refs; }
 
 ULONG IDirect3DVertexBuffer8::Release() {
     VertexBufferGL* b = Impl(this);
-    if (b->resource.refs == 0)
-        return 0;
+    if (b->resource.refs == 0) return 0;
     ULONG left = --b->resource.refs;
     if (left == 0) {
         DeviceGL* d = b->resource.device;
-        if (d->stream == b)
-            d->stream = nullptr;
-        if (d->boundArrayBuffer == b->name)
-            d->boundArrayBuffer = 0xffffffff;
-        if (d->attribBuffer == b->name)
-            d->attribBuffer = 0xffffffff;
-        if (d->MakeCurrent())
-            glDeleteBuffers(1, &b->name);
-        if (b->resource.pool == D3DPOOL_DEFAULT)
-            d->defaultPoolObjects--;
+        if (d->stream == b) d->stream = nullptr;
+        if (d->boundArrayBuffer == b->name) d->boundArrayBuffer = 0xffffffff;
+        if (d->attribBuffer == b->name) d->attribBuffer = 0xffffffff;
+        if (d->MakeCurrent()) glDeleteBuffers(1, &b->name);
+        if (b->resource.pool == D3DPOOL_DEFAULT) d->defaultPoolObjects--;
         delete b;
         d->Release();
     }
@@ -445,19 +393,16 @@ namespace {
 
 // Both kinds of buffer lock a range of their own memory: size 0 means to the end. Locks nest.
 HRESULT LockRange(std::vector<uint8_t>& bytes, int& lockCount, UINT offset, UINT size, BYTE** data) {
-    if (!data)
-        return D3DERR_INVALIDCALL;
+    if (!data) return D3DERR_INVALIDCALL;
     *data = nullptr;
-    if (offset >= bytes.size() || (size != 0 && (size_t)offset + size > bytes.size()))
-        return D3DERR_INVALIDCALL;
+    if (offset >= bytes.size() || (size != 0 && (size_t)offset + size > bytes.size())) return D3DERR_INVALIDCALL;
     lockCount++;
     *data = bytes.data() + offset;
     return D3D_OK;
 }
 
 HRESULT UnlockRange(int& lockCount) {
-    if (lockCount == 0)
-        return D3DERR_INVALIDCALL;
+    if (lockCount == 0) return D3DERR_INVALIDCALL;
     lockCount--;
     return D3D_OK;
 }
@@ -468,8 +413,7 @@ HRESULT IDirect3DVertexBuffer8::Lock(UINT offset, UINT size, BYTE** data, DWORD 
     (void)flags;
     VertexBufferGL* b = Impl(this);
     HRESULT result = LockRange(b->data, b->lockCount, offset, size, data);
-    if (SUCCEEDED(result))
-        b->uploadedEnd = std::min(b->uploadedEnd, (size_t)offset);
+    if (SUCCEEDED(result)) b->uploadedEnd = std::min(b->uploadedEnd, (size_t)offset);
     return result;
 }
 
@@ -479,22 +423,17 @@ ULONG IDirect3DIndexBuffer8::AddRef() { return ++Impl(this)->resource.refs; }
 
 ULONG IDirect3DIndexBuffer8::Release() {
     IndexBufferGL* b = Impl(this);
-    if (b->resource.refs == 0)
-        return 0;
+    if (b->resource.refs == 0) return 0;
     ULONG left = --b->resource.refs;
     if (left == 0) {
         DeviceGL* d = b->resource.device;
-        if (d->indices == b)
-            d->indices = nullptr;
+        if (d->indices == b) d->indices = nullptr;
         if (d->MakeCurrent()) {
-            if (d->boundElementBuffer == b->name)
-                glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+            if (d->boundElementBuffer == b->name) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
             glDeleteBuffers(1, &b->name);
         }
-        if (d->boundElementBuffer == b->name)
-            d->boundElementBuffer = 0;
-        if (b->resource.pool == D3DPOOL_DEFAULT)
-            d->defaultPoolObjects--;
+        if (d->boundElementBuffer == b->name) d->boundElementBuffer = 0;
+        if (b->resource.pool == D3DPOOL_DEFAULT) d->defaultPoolObjects--;
         delete b;
         d->Release();
     }
@@ -505,8 +444,7 @@ HRESULT IDirect3DIndexBuffer8::Lock(UINT offset, UINT size, BYTE** data, DWORD f
     (void)flags;
     IndexBufferGL* b = Impl(this);
     HRESULT result = LockRange(b->data, b->lockCount, offset, size, data);
-    if (SUCCEEDED(result))
-        b->dirty = true;
+    if (SUCCEEDED(result)) b->dirty = true;
     return result;
 }
 

@@ -93,41 +93,39 @@ GLuint CompileProgram(const std::string& definitions) {
 }  // namespace
 
 bool DeviceGL::UseProgram() {
-    if (!shaderStateDirty)
-        return program != nullptr;
+    if (!shaderStateDirty) return program != nullptr;
     shaderStateDirty = false;
     DWORD alphaFunc = renderStates[D3DRS_ALPHATESTENABLE] ? renderStates[D3DRS_ALPHAFUNC] & 15 : 0;
-    DWORD parts[7] = {stageStates[D3DTSS_COLOROP] & 15,  stageStates[D3DTSS_COLORARG1] & 15,
-                      stageStates[D3DTSS_COLORARG2] & 15, stageStates[D3DTSS_ALPHAOP] & 15,
-                      stageStates[D3DTSS_ALPHAARG1] & 15, stageStates[D3DTSS_ALPHAARG2] & 15, alphaFunc};
+    DWORD parts[7] = {stageStates[D3DTSS_COLOROP] & 15,
+                      stageStates[D3DTSS_COLORARG1] & 15,
+                      stageStates[D3DTSS_COLORARG2] & 15,
+                      stageStates[D3DTSS_ALPHAOP] & 15,
+                      stageStates[D3DTSS_ALPHAARG1] & 15,
+                      stageStates[D3DTSS_ALPHAARG2] & 15,
+                      alphaFunc};
     uint64_t key = 0;
-    for (DWORD part : parts)
-        key = key << 4 | part;
-    if (program && program->key == key)
-        return true;
+    for (DWORD part : parts) key = key << 4 | part;
+    if (program && program->key == key) return true;
     Program* found = nullptr;
     for (Program& p : programs)
-        if (p.key == key)
-            found = &p;
+        if (p.key == key) found = &p;
     if (!found) {
-        const char* names[7] = {"COLOUR_OP", "COLOUR_ARG1", "COLOUR_ARG2", "ALPHA_OP", "ALPHA_ARG1", "ALPHA_ARG2",
-                                "ALPHA_FUNC"};
+        const char* names[7] = {"COLOUR_OP",  "COLOUR_ARG1", "COLOUR_ARG2", "ALPHA_OP",
+                                "ALPHA_ARG1", "ALPHA_ARG2",  "ALPHA_FUNC"};
         std::string definitions;
         for (int i = 0; i < 7; i++)
             definitions += std::string("#define ") + names[i] + " " + std::to_string(parts[i]) + "\n";
         GLuint name = CompileProgram(definitions);
-        if (!name)
-            return false;
+        if (!name) return false;
         glUseProgram(name);
         glUniform1i(glGetUniformLocation(name, "image"), 0);
         // Growing the list moves its elements: the program in use is found again by its key.
         uint64_t inUse = program ? program->key : ~0ull;
-        programs.push_back(Program{key, name, glGetUniformLocation(name, "transform"),
-                                   glGetUniformLocation(name, "alphaRef")});
+        programs.push_back(
+            Program{key, name, glGetUniformLocation(name, "transform"), glGetUniformLocation(name, "alphaRef")});
         program = nullptr;
         for (Program& p : programs)
-            if (p.key == inUse)
-                program = &p;
+            if (p.key == inUse) program = &p;
         found = &programs.back();
     }
     program = found;

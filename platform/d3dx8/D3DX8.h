@@ -52,11 +52,10 @@ typedef D3DMATRIX D3DXMATRIX;
 // format and gives D3DFMT_A8R8G8B8 for the other files. mipLevels 0 or D3DX_DEFAULT makes the
 // full chain, each level a box-filtered half of the one above. colorKey 0: none; otherwise
 // pixels of that 0xAARRGGBB value become transparent black. srcInfo may be null.
-HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8* device, const void* srcData, UINT srcDataSize,
-                                            UINT width, UINT height, UINT mipLevels, DWORD usage,
-                                            D3DFORMAT format, D3DPOOL pool, DWORD filter, DWORD mipFilter,
-                                            D3DCOLOR colorKey, D3DXIMAGE_INFO* srcInfo, PALETTEENTRY* palette,
-                                            IDirect3DTexture8** texture);
+HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8* device, const void* srcData, UINT srcDataSize, UINT width,
+                                            UINT height, UINT mipLevels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                            DWORD filter, DWORD mipFilter, D3DCOLOR colorKey, D3DXIMAGE_INFO* srcInfo,
+                                            PALETTEENTRY* palette, IDirect3DTexture8** texture);
 
 // A texture of at least the given size (rounded up to powers of two); levels 0 is the full chain.
 HRESULT D3DXCreateTexture(IDirect3DDevice8* device, UINT width, UINT height, UINT mipLevels, DWORD usage,

@@ -43,8 +43,7 @@ uint32_t Read32(const uint8_t* p) {
 
 uint32_t NextPowerOfTwo(uint32_t v) {
     uint32_t p = 1;
-    while (p < v && p < (1u << 30))
-        p <<= 1;
+    while (p < v && p < (1u << 30)) p <<= 1;
     return p;
 }
 
@@ -78,20 +77,15 @@ D3DFORMAT DdsFormat(const uint8_t* pf) {
     if (flags & 0x40) {
         if (bits == 32 && r == 0xff0000 && g == 0xff00 && b == 0xff)
             return a == 0xff000000u ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
-        if (bits == 24 && r == 0xff0000 && g == 0xff00 && b == 0xff)
-            return D3DFMT_R8G8B8;
-        if (bits == 16 && r == 0xf800 && g == 0x7e0 && b == 0x1f)
-            return D3DFMT_R5G6B5;
+        if (bits == 24 && r == 0xff0000 && g == 0xff00 && b == 0xff) return D3DFMT_R8G8B8;
+        if (bits == 16 && r == 0xf800 && g == 0x7e0 && b == 0x1f) return D3DFMT_R5G6B5;
         if (bits == 16 && r == 0x7c00 && g == 0x3e0 && b == 0x1f)
             return a == 0x8000 ? D3DFMT_A1R5G5B5 : D3DFMT_X1R5G5B5;
-        if (bits == 16 && r == 0xf00 && g == 0xf0 && b == 0xf)
-            return a == 0xf000 ? D3DFMT_A4R4G4B4 : D3DFMT_X4R4G4B4;
+        if (bits == 16 && r == 0xf00 && g == 0xf0 && b == 0xf) return a == 0xf000 ? D3DFMT_A4R4G4B4 : D3DFMT_X4R4G4B4;
         return D3DFMT_UNKNOWN;
     }
-    if ((flags & 0x20000) && bits == 8)
-        return D3DFMT_L8;
-    if ((flags & 0x2) && bits == 8)
-        return D3DFMT_A8;
+    if ((flags & 0x20000) && bits == 8) return D3DFMT_L8;
+    if ((flags & 0x2) && bits == 8) return D3DFMT_A8;
     return D3DFMT_UNKNOWN;
 }
 
@@ -119,15 +113,12 @@ bool ParseDds(const uint8_t* data, size_t size, DdsImage* out) {
     for (uint32_t w = out->width, h = out->height; levels < std::max(mips, 1u) && levels < 16;
          w = Max1(w / 2), h = Max1(h / 2)) {
         size_t bytes = LevelBytes(out->format, w, h);
-        if (used + bytes > out->available)
-            break;
+        if (used + bytes > out->available) break;
         used += bytes;
         levels++;
-        if (w == 1 && h == 1)
-            break;
+        if (w == 1 && h == 1) break;
     }
-    if (levels == 0)
-        return false;
+    if (levels == 0) return false;
     out->levels = levels;
     return true;
 }
@@ -135,11 +126,9 @@ bool ParseDds(const uint8_t* data, size_t size, DdsImage* out) {
 // Where the start-of-image marker of a JPEG file ends, 0 when there is none. The decoder takes
 // any run of 0xff bytes before the marker's code as fill, so this does too.
 size_t JpegStart(const uint8_t* data, size_t size) {
-    if (size < 2 || data[0] != 0xff)
-        return 0;
+    if (size < 2 || data[0] != 0xff) return 0;
     size_t at = 1;
-    while (at < size && data[at] == 0xff)
-        at++;
+    while (at < size && data[at] == 0xff) at++;
     return at < size && data[at] == 0xd8 ? at + 1 : 0;
 }
 
@@ -152,11 +141,9 @@ bool JpegTablesSane(const uint8_t* data, size_t size, size_t* entropyBytes) {
     *entropyBytes = 0;
     bool dcTables[4] = {}, acTables[4] = {};
     size_t at = JpegStart(data, size);
-    if (at == 0)
-        return false;
+    if (at == 0) return false;
     while (at + 1 < size) {
-        if (data[at] != 0xff)
-            return false;
+        if (data[at] != 0xff) return false;
         uint8_t marker = data[at + 1];
         at += 2;
         if (marker == 0xff) {  // fill byte
@@ -165,34 +152,26 @@ bool JpegTablesSane(const uint8_t* data, size_t size, size_t* entropyBytes) {
         }
         if (marker == 0xd9)  // end of image
             return true;
-        if (marker == 0x01 || (marker >= 0xd0 && marker <= 0xd7))
-            continue;
-        if (at + 2 > size)
-            return false;
+        if (marker == 0x01 || (marker >= 0xd0 && marker <= 0xd7)) continue;
+        if (at + 2 > size) return false;
         size_t length = (size_t)data[at] << 8 | data[at + 1];
-        if (length < 2 || at + length > size)
-            return false;
+        if (length < 2 || at + length > size) return false;
         // Quantisation tables of 16-bit values belong to 12-bit pictures, which the decoder does
         // not read; with them its DC values overflow.
         if (marker == 0xdb) {
             for (size_t p = at + 2, end = at + length; p < end; p += 1 + 64)
-                if ((data[p] >> 4) != 0)
-                    return false;
+                if ((data[p] >> 4) != 0) return false;
         }
         if (marker == 0xc4) {
             size_t p = at + 2, end = at + length;
             while (p < end) {
-                if (p + 17 > end)
-                    return false;
+                if (p + 17 > end) return false;
                 uint8_t tableClass = data[p] >> 4, id = data[p] & 15;
-                if (tableClass > 1 || id > 3)
-                    return false;
+                if (tableClass > 1 || id > 3) return false;
                 (tableClass == 0 ? dcTables : acTables)[id] = true;
                 size_t symbols = 0;
-                for (int i = 1; i <= 16; i++)
-                    symbols += data[p + i];
-                if (symbols > 256 || p + 17 + symbols > end)
-                    return false;
+                for (int i = 1; i <= 16; i++) symbols += data[p + i];
+                if (symbols > 256 || p + 17 + symbols > end) return false;
                 p += 17 + symbols;
             }
         }
@@ -201,8 +180,7 @@ bool JpegTablesSane(const uint8_t* data, size_t size, size_t* entropyBytes) {
             // undefined table's codes past the end of its limits. A scan starting at
             // coefficient 0 decodes DC values, one ending after it AC values.
             size_t components = length >= 3 ? data[at + 2] : 0;
-            if (length < 6 + 2 * components)
-                return false;
+            if (length < 6 + 2 * components) return false;
             const uint8_t* spectrum = data + at + 3 + 2 * components;
             for (size_t c = 0; c < components; c++) {
                 uint8_t tables = data[at + 4 + 2 * c];
@@ -217,8 +195,7 @@ bool JpegTablesSane(const uint8_t* data, size_t size, size_t* entropyBytes) {
             size_t start = at;
             while (at + 1 < size) {
                 uint8_t next = data[at + 1];
-                if (data[at] == 0xff && next != 0 && (next < 0xd0 || next > 0xd7))
-                    break;
+                if (data[at] == 0xff && next != 0 && (next < 0xd0 || next > 0xd7)) break;
                 at++;
             }
             *entropyBytes += at - start;
@@ -229,14 +206,10 @@ bool JpegTablesSane(const uint8_t* data, size_t size, size_t* entropyBytes) {
 }
 
 D3DXIMAGE_FILEFORMAT FileFormat(const uint8_t* data, size_t size) {
-    if (size >= 8 && std::memcmp(data, "\x89PNG", 4) == 0)
-        return D3DXIFF_PNG;
-    if (JpegStart(data, size) != 0)
-        return D3DXIFF_JPG;
-    if (size >= 2 && data[0] == 'B' && data[1] == 'M')
-        return D3DXIFF_BMP;
-    if (size >= 4 && std::memcmp(data, "DDS ", 4) == 0)
-        return D3DXIFF_DDS;
+    if (size >= 8 && std::memcmp(data, "\x89PNG", 4) == 0) return D3DXIFF_PNG;
+    if (JpegStart(data, size) != 0) return D3DXIFF_JPG;
+    if (size >= 2 && data[0] == 'B' && data[1] == 'M') return D3DXIFF_BMP;
+    if (size >= 4 && std::memcmp(data, "DDS ", 4) == 0) return D3DXIFF_DDS;
     return D3DXIFF_TGA;  // also GIF: there is no value of its own
 }
 
@@ -248,19 +221,16 @@ uint32_t Read16(const uint8_t* p) { return (uint32_t)p[0] | ((uint32_t)p[1] << 8
 // before anything is decoded. For compressed data the bound is the most one byte can expand to.
 bool DataCanFill(D3DXIMAGE_FILEFORMAT fileFormat, const uint8_t* data, size_t size, uint32_t w, uint32_t h) {
     const uint64_t pixels = (uint64_t)w * h;
-    if (fileFormat == D3DXIFF_PNG)
-        return Win32_PngSane(data, size, MaxImageSize);
+    if (fileFormat == D3DXIFF_PNG) return Win32_PngSane(data, size, MaxImageSize);
     if (fileFormat == D3DXIFF_JPG) {
         size_t entropyBytes = 0;
-        if (!JpegTablesSane(data, size, &entropyBytes))
-            return false;
+        if (!JpegTablesSane(data, size, &entropyBytes)) return false;
         // Every 8 x 8 block of the picture takes at least one bit of some scan.
         uint64_t blocks = (uint64_t)((w + 7) / 8) * ((h + 7) / 8);
         return (uint64_t)entropyBytes * 8 >= blocks;
     }
     if (fileFormat == D3DXIFF_BMP) {
-        if (size < 30)
-            return false;
+        if (size < 30) return false;
         uint32_t offset = Read32(data + 10), headerSize = Read32(data + 14);
         uint32_t bits = headerSize == 12 ? Read16(data + 24) : Read16(data + 28);
         uint32_t compression = headerSize == 12 || size < 34 ? 0 : Read32(data + 30);
@@ -277,18 +247,15 @@ bool DataCanFill(D3DXIMAGE_FILEFORMAT fileFormat, const uint8_t* data, size_t si
         return (uint64_t)size * 2731 >= pixels;
     }
     if (fileFormat == D3DXIFF_TGA) {
-        if (size < 18)
-            return false;
+        if (size < 18) return false;
         uint32_t type = data[2];
         uint64_t mapBytes = data[1] ? (uint64_t)Read16(data + 5) * ((data[7] + 7) / 8) : 0;
         uint64_t start = 18 + (uint64_t)data[0] + mapBytes;
         uint64_t pixelBytes = (data[16] + 7) / 8;
-        if (start > size || pixelBytes == 0)
-            return false;
+        if (start > size || pixelBytes == 0) return false;
         uint64_t available = size - start;
         // Run-length packets: a count byte and one pixel give at most 128 pixels.
-        if (type >= 9 && type <= 11)
-            return available * 128 >= pixels * (1 + pixelBytes);
+        if (type >= 9 && type <= 11) return available * 128 >= pixels * (1 + pixelBytes);
         return available >= pixels * pixelBytes;
     }
     return true;
@@ -297,12 +264,10 @@ bool DataCanFill(D3DXIMAGE_FILEFORMAT fileFormat, const uint8_t* data, size_t si
 // Writes one level of pixels (rows `pitch` bytes apart) into level `level` of the texture.
 HRESULT FillLevel(IDirect3DTexture8* texture, UINT level, const uint8_t* pixels, size_t pitch, size_t rows) {
     D3DLOCKED_RECT locked;
-    if (FAILED(texture->LockRect(level, &locked, nullptr, 0)))
-        return D3DERR_INVALIDCALL;
+    if (FAILED(texture->LockRect(level, &locked, nullptr, 0))) return D3DERR_INVALIDCALL;
     uint8_t* dst = static_cast<uint8_t*>(locked.pBits);
     size_t copy = std::min(pitch, (size_t)locked.Pitch);
-    for (size_t y = 0; y < rows; y++)
-        std::memcpy(dst + y * (size_t)locked.Pitch, pixels + y * pitch, copy);
+    for (size_t y = 0; y < rows; y++) std::memcpy(dst + y * (size_t)locked.Pitch, pixels + y * pitch, copy);
     texture->UnlockRect(level);
     return D3D_OK;
 }
@@ -318,18 +283,17 @@ HRESULT FillOwnFormat(IDirect3DTexture8* texture, const DdsImage& dds, UINT leve
         texture->GetLevelDesc(level, &desc);
         uint32_t iw = Max1(dds.width >> level), ih = Max1(dds.height >> level);
         size_t srcPitch = PixelFormat_Pitch(dds.format, iw), srcRows = PixelFormat_Rows(dds.format, ih);
-        size_t dstPitch = PixelFormat_Pitch(dds.format, desc.Width), dstRows = PixelFormat_Rows(dds.format, desc.Height);
+        size_t dstPitch = PixelFormat_Pitch(dds.format, desc.Width),
+               dstRows = PixelFormat_Rows(dds.format, desc.Height);
         std::vector<uint8_t> padded(dstPitch * dstRows, 0);
         if (dds.format == D3DFMT_DXT1) {
             // An all-zero DXT1 block is opaque black; this one is transparent.
-            for (size_t i = 0; i + 8 <= padded.size(); i += 8)
-                std::memset(&padded[i + 4], 0xff, 4);
+            for (size_t i = 0; i + 8 <= padded.size(); i += 8) std::memset(&padded[i + 4], 0xff, 4);
         }
         for (size_t y = 0; y < std::min(srcRows, dstRows); y++)
             std::memcpy(&padded[y * dstPitch], src + y * srcPitch, std::min(srcPitch, dstPitch));
         src += srcPitch * srcRows;
-        if (FAILED(FillLevel(texture, level, padded.data(), dstPitch, dstRows)))
-            return D3DERR_INVALIDCALL;
+        if (FAILED(FillLevel(texture, level, padded.data(), dstPitch, dstRows))) return D3DERR_INVALIDCALL;
     }
     return D3D_OK;
 }
@@ -347,8 +311,7 @@ HRESULT FillArgb(IDirect3DTexture8* texture, const std::vector<uint32_t>& image,
     for (UINT i = 0; i < levels; i++) {
         if (FAILED(FillLevel(texture, i, reinterpret_cast<const uint8_t*>(level.data()), (size_t)w * 4, h)))
             return D3DERR_INVALIDCALL;
-        if (i + 1 == levels)
-            break;
+        if (i + 1 == levels) break;
         uint32_t nw = Max1(w / 2), nh = Max1(h / 2);
         std::vector<uint32_t> next((size_t)nw * nh);
         for (uint32_t y = 0; y < nh; y++) {
@@ -360,8 +323,7 @@ HRESULT FillArgb(IDirect3DTexture8* texture, const std::vector<uint32_t>& image,
                 uint32_t out = 0;
                 for (int shift = 0; shift < 32; shift += 8) {
                     uint32_t sum = 0;
-                    for (uint32_t v : p)
-                        sum += (v >> shift) & 255;
+                    for (uint32_t v : p) sum += (v >> shift) & 255;
                     out |= ((sum + 2) / 4) << shift;
                 }
                 next[(size_t)y * nw + x] = out;
@@ -386,23 +348,17 @@ UINT ChainLength(uint32_t w, uint32_t h) {
 
 }  // namespace
 
-HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8* device, const void* srcData, UINT srcDataSize,
-                                            UINT width, UINT height, UINT mipLevels, DWORD usage,
-                                            D3DFORMAT format, D3DPOOL pool, DWORD filter, DWORD mipFilter,
-                                            D3DCOLOR colorKey, D3DXIMAGE_INFO* srcInfo, PALETTEENTRY* palette,
-                                            IDirect3DTexture8** texture) {
+HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8* device, const void* srcData, UINT srcDataSize, UINT width,
+                                            UINT height, UINT mipLevels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                            DWORD filter, DWORD mipFilter, D3DCOLOR colorKey, D3DXIMAGE_INFO* srcInfo,
+                                            PALETTEENTRY* palette, IDirect3DTexture8** texture) {
     (void)mipFilter;
-    if (texture)
-        *texture = nullptr;
-    if (!device || !srcData || srcDataSize == 0 || !texture || palette)
-        return D3DERR_INVALIDCALL;
+    if (texture) *texture = nullptr;
+    if (!device || !srcData || srcDataSize == 0 || !texture || palette) return D3DERR_INVALIDCALL;
     // The decoders count bytes in an int.
-    if (srcDataSize > 0x7fffffffu)
-        return D3DXERR_INVALIDDATA;
-    if (filter != D3DX_DEFAULT && (filter & 0xff) != D3DX_FILTER_NONE)
-        return D3DERR_INVALIDCALL;
-    if (format != D3DFMT_UNKNOWN && format != D3DFMT_A8R8G8B8 && format != D3DFMT_X8R8G8B8)
-        return D3DERR_INVALIDCALL;
+    if (srcDataSize > 0x7fffffffu) return D3DXERR_INVALIDDATA;
+    if (filter != D3DX_DEFAULT && (filter & 0xff) != D3DX_FILTER_NONE) return D3DERR_INVALIDCALL;
+    if (format != D3DFMT_UNKNOWN && format != D3DFMT_A8R8G8B8 && format != D3DFMT_X8R8G8B8) return D3DERR_INVALIDCALL;
     const uint8_t* data = static_cast<const uint8_t*>(srcData);
     D3DXIMAGE_INFO info = D3DXIMAGE_INFO();
     info.Depth = 1;
@@ -414,16 +370,15 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8* device, const void
     bool isDds = info.ImageFileFormat == D3DXIFF_DDS;
     std::vector<uint32_t> argb;
     if (isDds) {
-        if (!ParseDds(data, srcDataSize, &dds))
-            return D3DXERR_INVALIDDATA;
+        if (!ParseDds(data, srcDataSize, &dds)) return D3DXERR_INVALIDDATA;
         info.Width = dds.width;
         info.Height = dds.height;
         info.MipLevels = dds.levels;
         info.Format = dds.format;
         if (format != D3DFMT_UNKNOWN) {
             argb.resize((size_t)dds.width * dds.height);
-            PixelFormat_ToArgb(dds.format, dds.pixels, PixelFormat_Pitch(dds.format, dds.width), dds.width,
-                               dds.height, argb.data(), dds.width);
+            PixelFormat_ToArgb(dds.format, dds.pixels, PixelFormat_Pitch(dds.format, dds.width), dds.width, dds.height,
+                               argb.data(), dds.width);
         }
     } else {
         // The size comes from the header alone; nothing is decoded unless the picture fits and
@@ -437,8 +392,7 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8* device, const void
             !DataCanFill(info.ImageFileFormat, data, srcDataSize, (uint32_t)w, (uint32_t)h))
             return D3DXERR_INVALIDDATA;
         stbi_uc* pixels = stbi_load_from_memory(data, (int)srcDataSize, &w, &h, &channels, 4);
-        if (!pixels)
-            return D3DXERR_INVALIDDATA;
+        if (!pixels) return D3DXERR_INVALIDDATA;
         info.Width = (UINT)w;
         info.Height = (UINT)h;
         info.Format = (channels == 2 || channels == 4) ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
@@ -448,13 +402,11 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8* device, const void
             argb[i] = ((uint32_t)p[3] << 24) | ((uint32_t)p[0] << 16) | ((uint32_t)p[1] << 8) | p[2];
         }
         stbi_image_free(pixels);
-        if (format == D3DFMT_UNKNOWN)
-            format = D3DFMT_A8R8G8B8;
+        if (format == D3DFMT_UNKNOWN) format = D3DFMT_A8R8G8B8;
     }
     if (colorKey != 0)
         for (uint32_t& p : argb)
-            if (p == colorKey)
-                p = 0;
+            if (p == colorKey) p = 0;
 
     bool ownFormat = isDds && format == D3DFMT_UNKNOWN;
     D3DFORMAT textureFormat = ownFormat ? dds.format : format;
@@ -462,32 +414,27 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8* device, const void
     uint32_t th = NextPowerOfTwo((height == 0 || height == D3DX_DEFAULT) ? info.Height : height);
     UINT levels = (mipLevels == 0 || mipLevels == D3DX_DEFAULT) ? ChainLength(tw, th) : mipLevels;
     levels = std::min(levels, ChainLength(tw, th));
-    if (ownFormat)
-        levels = std::min<UINT>(levels, dds.levels);
+    if (ownFormat) levels = std::min<UINT>(levels, dds.levels);
 
     IDirect3DTexture8* created = nullptr;
     HRESULT result = device->CreateTexture(tw, th, levels, usage, textureFormat, pool, &created);
-    if (FAILED(result))
-        return result;
+    if (FAILED(result)) return result;
     result = ownFormat ? FillOwnFormat(created, dds, levels) : FillArgb(created, argb, info.Width, info.Height, levels);
     if (FAILED(result)) {
         created->Release();
         return result;
     }
-    if (srcInfo)
-        *srcInfo = info;
+    if (srcInfo) *srcInfo = info;
     *texture = created;
     return D3D_OK;
 }
 
 HRESULT D3DXCreateTexture(IDirect3DDevice8* device, UINT width, UINT height, UINT mipLevels, DWORD usage,
                           D3DFORMAT format, D3DPOOL pool, IDirect3DTexture8** texture) {
-    if (texture)
-        *texture = nullptr;
+    if (texture) *texture = nullptr;
     if (!device || !texture || width == 0 || height == 0 || width > (1u << 16) || height > (1u << 16))
         return D3DERR_INVALIDCALL;
-    if (format == D3DFMT_UNKNOWN)
-        format = D3DFMT_A8R8G8B8;
+    if (format == D3DFMT_UNKNOWN) format = D3DFMT_A8R8G8B8;
     uint32_t tw = NextPowerOfTwo(width), th = NextPowerOfTwo(height);
     UINT levels = (mipLevels == 0 || mipLevels == D3DX_DEFAULT) ? ChainLength(tw, th) : mipLevels;
     return device->CreateTexture(tw, th, levels, usage, format, pool, texture);
@@ -495,22 +442,18 @@ HRESULT D3DXCreateTexture(IDirect3DDevice8* device, UINT width, UINT height, UIN
 
 HRESULT D3DXSaveSurfaceToFileA(const char* destFile, D3DXIMAGE_FILEFORMAT destFormat, IDirect3DSurface8* srcSurface,
                                const PALETTEENTRY* srcPalette, const RECT* srcRect) {
-    if (!destFile || !srcSurface || srcPalette || destFormat != D3DXIFF_BMP)
-        return D3DERR_INVALIDCALL;
+    if (!destFile || !srcSurface || srcPalette || destFormat != D3DXIFF_BMP) return D3DERR_INVALIDCALL;
     D3DSURFACE_DESC desc;
-    if (FAILED(srcSurface->GetDesc(&desc)))
-        return D3DERR_INVALIDCALL;
+    if (FAILED(srcSurface->GetDesc(&desc))) return D3DERR_INVALIDCALL;
     D3DLOCKED_RECT locked;
-    if (FAILED(srcSurface->LockRect(&locked, srcRect, D3DLOCK_READONLY)))
-        return D3DERR_INVALIDCALL;
+    if (FAILED(srcSurface->LockRect(&locked, srcRect, D3DLOCK_READONLY))) return D3DERR_INVALIDCALL;
     uint32_t w = srcRect ? (uint32_t)(srcRect->right - srcRect->left) : desc.Width;
     uint32_t h = srcRect ? (uint32_t)(srcRect->bottom - srcRect->top) : desc.Height;
     std::vector<uint32_t> argb((size_t)w * h);
     bool converted = PixelFormat_ToArgb(desc.Format, static_cast<const uint8_t*>(locked.pBits), (uint32_t)locked.Pitch,
                                         w, h, argb.data(), w);
     srcSurface->UnlockRect();
-    if (!converted)
-        return D3DERR_INVALIDCALL;
+    if (!converted) return D3DERR_INVALIDCALL;
     std::vector<uint8_t> rgb((size_t)w * h * 3);
     for (size_t i = 0; i < argb.size(); i++) {
         rgb[3 * i] = (uint8_t)(argb[i] >> 16);
@@ -519,9 +462,7 @@ HRESULT D3DXSaveSurfaceToFileA(const char* destFile, D3DXIMAGE_FILEFORMAT destFo
     }
     // File names come as the Windows calls take them, with either separator.
     char path[4096];
-    if (!Win32_ToPosixPath(destFile, path, sizeof(path)))
-        return D3DERR_INVALIDCALL;
-    if (!stbi_write_bmp(path, (int)w, (int)h, 3, rgb.data()))
-        return E_FAIL;
+    if (!Win32_ToPosixPath(destFile, path, sizeof(path))) return D3DERR_INVALIDCALL;
+    if (!stbi_write_bmp(path, (int)w, (int)h, 3, rgb.data())) return E_FAIL;
     return D3D_OK;
 }

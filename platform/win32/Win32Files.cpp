@@ -52,8 +52,7 @@ bool WildcardMatch(const char* pattern, const char* name) {
         if (*pattern == '*') {
             star = pattern++;
             resume = name;
-        } else if (*pattern == '?' ||
-                   (*pattern && LowerAscii(*pattern) == LowerAscii(*name))) {
+        } else if (*pattern == '?' || (*pattern && LowerAscii(*pattern) == LowerAscii(*name))) {
             ++pattern;
             ++name;
         } else if (star) {
@@ -67,14 +66,12 @@ bool WildcardMatch(const char* pattern, const char* name) {
     return *pattern == 0;
 }
 
-bool NameLess(const FindEntry& a, const FindEntry& b) {
-    return strcasecmp(a.name.c_str(), b.name.c_str()) < 0;
-}
+bool NameLess(const FindEntry& a, const FindEntry& b) { return strcasecmp(a.name.c_str(), b.name.c_str()) < 0; }
 
 FILETIME ToFileTime(const struct timespec& t) {
     // 100-nanosecond intervals since 1601-01-01.
-    uint64_t value = (static_cast<uint64_t>(t.tv_sec) + 11644473600ull) * 10000000ull +
-                     static_cast<uint64_t>(t.tv_nsec) / 100;
+    uint64_t value =
+        (static_cast<uint64_t>(t.tv_sec) + 11644473600ull) * 10000000ull + static_cast<uint64_t>(t.tv_nsec) / 100;
     FILETIME result;
     result.dwLowDateTime = static_cast<DWORD>(value);
     result.dwHighDateTime = static_cast<DWORD>(value >> 32);
@@ -84,8 +81,7 @@ FILETIME ToFileTime(const struct timespec& t) {
 void FillFindData(const FindEntry& entry, LPWIN32_FIND_DATAA data) {
     std::memset(data, 0, sizeof(*data));
     data->dwFileAttributes = entry.directory ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
-    data->ftCreationTime = data->ftLastAccessTime = data->ftLastWriteTime =
-        ToFileTime(entry.modified);
+    data->ftCreationTime = data->ftLastAccessTime = data->ftLastWriteTime = ToFileTime(entry.modified);
     data->nFileSizeHigh = static_cast<DWORD>(entry.size >> 32);
     data->nFileSizeLow = static_cast<DWORD>(entry.size);
     std::memcpy(data->cFileName, entry.name.c_str(), entry.name.size() + 1);
@@ -120,9 +116,8 @@ bool Win32_ToPosixPath(const char* path, char* out, size_t size) {
     return true;
 }
 
-HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD access, DWORD shareMode,
-                          LPSECURITY_ATTRIBUTES security, DWORD disposition, DWORD flags,
-                          HANDLE templateFile) {
+HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES security,
+                          DWORD disposition, DWORD flags, HANDLE templateFile) {
     (void)shareMode;
     (void)security;
     (void)flags;
@@ -137,12 +132,12 @@ HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD access, DWORD shareMode,
     else
         mode = O_RDONLY;
     switch (disposition) {
-        case CREATE_NEW: mode |= O_CREAT | O_EXCL; break;
-        case CREATE_ALWAYS: mode |= O_CREAT | O_TRUNC; break;
-        case OPEN_EXISTING: break;
-        case OPEN_ALWAYS: mode |= O_CREAT; break;
-        case TRUNCATE_EXISTING: mode |= O_TRUNC; break;
-        default: SetLastError(ErrorInvalidParameter); return INVALID_HANDLE_VALUE;
+    case CREATE_NEW: mode |= O_CREAT | O_EXCL; break;
+    case CREATE_ALWAYS: mode |= O_CREAT | O_TRUNC; break;
+    case OPEN_EXISTING: break;
+    case OPEN_ALWAYS: mode |= O_CREAT; break;
+    case TRUNCATE_EXISTING: mode |= O_TRUNC; break;
+    default: SetLastError(ErrorInvalidParameter); return INVALID_HANDLE_VALUE;
     }
     // A file without any write permission is read-only, also for the superuser, whom open()
     // would let write it.
@@ -186,8 +181,7 @@ DWORD WINAPI GetFileSize(HANDLE file, LPDWORD sizeHigh) {
     return static_cast<DWORD>(size);
 }
 
-BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read,
-                     LPOVERLAPPED overlapped) {
+BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPPED overlapped) {
     if (read) *read = 0;
     FileObject* object = Lookup<FileObject>(file, Kind::File);
     if (!object || overlapped || (!buffer && toRead)) {
@@ -210,8 +204,7 @@ BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD toRead, LPDWORD read,
     return TRUE;
 }
 
-BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written,
-                      LPOVERLAPPED overlapped) {
+BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written, LPOVERLAPPED overlapped) {
     if (written) *written = 0;
     FileObject* object = Lookup<FileObject>(file, Kind::File);
     if (!object || overlapped || (!buffer && toWrite)) {
@@ -220,8 +213,7 @@ BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD writte
     }
     DWORD total = 0;
     while (total < toWrite) {
-        ssize_t n =
-            ::write(object->fd, static_cast<const char*>(buffer) + total, toWrite - total);
+        ssize_t n = ::write(object->fd, static_cast<const char*>(buffer) + total, toWrite - total);
         if (n < 0) {
             if (errno == EINTR) continue;
             SetLastError(ErrorFromErrno(errno));

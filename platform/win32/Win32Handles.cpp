@@ -28,16 +28,16 @@ void SetLastError(DWORD code) { lastError = code; }
 
 DWORD ErrorFromErrno(int error) {
     switch (error) {
-        case ENOENT: return ErrorFileNotFound;
-        case ENOTDIR: return ErrorPathNotFound;
-        case EACCES:
-        case EPERM:
-        case EISDIR:
-        case EROFS: return ErrorAccessDenied;
-        case EEXIST: return ErrorAlreadyExists;
-        case ENAMETOOLONG: return ErrorFilenameTooLong;
-        case ENOMEM: return ErrorNotEnoughMemory;
-        default: return ErrorInvalidParameter;
+    case ENOENT: return ErrorFileNotFound;
+    case ENOTDIR: return ErrorPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS: return ErrorAccessDenied;
+    case EEXIST: return ErrorAlreadyExists;
+    case ENAMETOOLONG: return ErrorFilenameTooLong;
+    case ENOMEM: return ErrorNotEnoughMemory;
+    default: return ErrorInvalidParameter;
     }
 }
 

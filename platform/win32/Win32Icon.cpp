@@ -62,8 +62,8 @@ IconState& TheIconState() {
 }
 
 uint32_t Read32(const unsigned char* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+           (static_cast<uint32_t>(p[3]) << 24);
 }
 uint16_t Read16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
@@ -82,8 +82,7 @@ const uint32_t MaxIconSize = 1024;
 SDL_Surface* DecodePng(const unsigned char* data, size_t size) {
     if (size > 0x7FFFFFFF || !Win32_PngSane(data, size, MaxIconSize)) return nullptr;
     int width = 0, height = 0, channels = 0;
-    unsigned char* pixels =
-        stbi_load_from_memory(data, static_cast<int>(size), &width, &height, &channels, 4);
+    unsigned char* pixels = stbi_load_from_memory(data, static_cast<int>(size), &width, &height, &channels, 4);
     if (!pixels) return nullptr;
     SDL_Surface* surface = NewSurface(width, height);
     if (surface) {
@@ -211,23 +210,22 @@ bool ReadWholeFile(const char* name, std::vector<unsigned char>& out) {
 
 SDL_SystemCursor ShapeOf(uintptr_t id) {
     switch (id) {
-        case 32513: return SDL_SYSTEM_CURSOR_IBEAM;
-        case 32514: return SDL_SYSTEM_CURSOR_WAIT;
-        case 32515: return SDL_SYSTEM_CURSOR_CROSSHAIR;
-        case 32642: return SDL_SYSTEM_CURSOR_SIZENWSE;
-        case 32643: return SDL_SYSTEM_CURSOR_SIZENESW;
-        case 32644: return SDL_SYSTEM_CURSOR_SIZEWE;
-        case 32645: return SDL_SYSTEM_CURSOR_SIZENS;
-        case 32646: return SDL_SYSTEM_CURSOR_SIZEALL;
-        case 32648: return SDL_SYSTEM_CURSOR_NO;
-        case 32649: return SDL_SYSTEM_CURSOR_HAND;
-        default: return SDL_SYSTEM_CURSOR_ARROW;
+    case 32513: return SDL_SYSTEM_CURSOR_IBEAM;
+    case 32514: return SDL_SYSTEM_CURSOR_WAIT;
+    case 32515: return SDL_SYSTEM_CURSOR_CROSSHAIR;
+    case 32642: return SDL_SYSTEM_CURSOR_SIZENWSE;
+    case 32643: return SDL_SYSTEM_CURSOR_SIZENESW;
+    case 32644: return SDL_SYSTEM_CURSOR_SIZEWE;
+    case 32645: return SDL_SYSTEM_CURSOR_SIZENS;
+    case 32646: return SDL_SYSTEM_CURSOR_SIZEALL;
+    case 32648: return SDL_SYSTEM_CURSOR_NO;
+    case 32649: return SDL_SYSTEM_CURSOR_HAND;
+    default: return SDL_SYSTEM_CURSOR_ARROW;
     }
 }
 
 bool IsStandardCursor(uintptr_t id) {
-    return (id >= 32512 && id <= 32516) || (id >= 32642 && id <= 32646) || id == 32648 ||
-           id == 32649;
+    return (id >= 32512 && id <= 32516) || (id >= 32642 && id <= 32646) || id == 32648 || id == 32649;
 }
 
 }  // namespace
@@ -253,8 +251,7 @@ IconObject* DecodeIcon(const unsigned char* data, size_t size) {
         if (offset > size || length > size - offset || length == 0) continue;
         entries.push_back({width * height, offset, length});
     }
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const Entry& a, const Entry& b) { return a.area > b.area; });
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.area > b.area; });
     static const unsigned char pngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     for (const Entry& entry : entries) {
         const unsigned char* p = data + entry.offset;

@@ -119,8 +119,7 @@ WindowObject* MouseTarget(Uint32 sdlId, int& x, int& y) {
         }
     }
     if (!target) target = top;
-    if (target && top && target != top && (target->style & WS_CHILD) &&
-        target->parent == top->self) {
+    if (target && top && target != top && (target->style & WS_CHILD) && target->parent == top->self) {
         POINT p = MapToClient(top, x, y);
         // Back to window pixels of the child: the child's mapping is the identity.
         x = p.x - target->clientX;
@@ -136,10 +135,19 @@ void TranslateButton(const SDL_MouseButtonEvent& button) {
     int index;
     WPARAM bit;
     switch (button.button) {
-        case SDL_BUTTON_LEFT: index = 0; bit = MK_LBUTTON; break;
-        case SDL_BUTTON_RIGHT: index = 1; bit = MK_RBUTTON; break;
-        case SDL_BUTTON_MIDDLE: index = 2; bit = MK_MBUTTON; break;
-        default: return;
+    case SDL_BUTTON_LEFT:
+        index = 0;
+        bit = MK_LBUTTON;
+        break;
+    case SDL_BUTTON_RIGHT:
+        index = 1;
+        bit = MK_RBUTTON;
+        break;
+    case SDL_BUTTON_MIDDLE:
+        index = 2;
+        bit = MK_MBUTTON;
+        break;
+    default: return;
     }
     static const UINT downs[3] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
     static const UINT doubles[3] = {WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK, WM_MBUTTONDBLCLK};
@@ -154,8 +162,7 @@ void TranslateButton(const SDL_MouseButtonEvent& button) {
         message = dbl ? doubles[index] : downs[index];
         HWND top = TopLevel(w->self);
         if (top != TheWindowState().activeWindow)
-            Post(w->self, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top),
-                 MAKELPARAM(HTCLIENT, message));
+            Post(w->self, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(top), MAKELPARAM(HTCLIENT, message));
     } else {
         TheWindowState().buttons &= ~static_cast<Uint32>(bit);
         message = ups[index];
@@ -175,8 +182,7 @@ void TranslateMotion(const SDL_MouseMotionEvent& motion) {
     POINT p = MapToClient(w, mx, my);
     bool inside = p.x >= 0 && p.y >= 0 && p.x < w->clientWidth && p.y < w->clientHeight;
     if (!TheWindowState().captureWindow && inside)
-        Post(w->self, WM_SETCURSOR, reinterpret_cast<WPARAM>(w->self),
-             MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        Post(w->self, WM_SETCURSOR, reinterpret_cast<WPARAM>(w->self), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
     Post(w->self, WM_MOUSEMOVE, MouseKeys(), MAKELPARAM(p.x, p.y));
 }
 
@@ -196,27 +202,26 @@ void TranslateWindowEvent(const SDL_WindowEvent& event) {
     WindowObject* w = FromSdlId(event.windowID);
     if (!w) return;
     switch (event.event) {
-        case SDL_WINDOWEVENT_CLOSE: Post(w->self, WM_SYSCOMMAND, SC_CLOSE, 0); break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-            if (!w->minimized) Activate(true, w);
-            break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: Deactivate(true, w); break;
-        case SDL_WINDOWEVENT_MINIMIZED: Minimize(true, w); break;
-        case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_MAXIMIZED: Restore(true, w); break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED: ReportSdlSize(true, w); break;
-        case SDL_WINDOWEVENT_EXPOSED: w->needsPaint = true; break;
-        case SDL_WINDOWEVENT_MOVED:
-            w->clientX = event.data1;
-            w->clientY = event.data2;
-            Post(w->self, WM_MOVE, 0, MAKELPARAM(event.data1, event.data2));
-            break;
-        case SDL_WINDOWEVENT_ENTER:
-            if (!TheWindowState().captureWindow)
-                Post(w->self, WM_SETCURSOR, reinterpret_cast<WPARAM>(w->self),
-                     MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
-            break;
-        default: break;
+    case SDL_WINDOWEVENT_CLOSE: Post(w->self, WM_SYSCOMMAND, SC_CLOSE, 0); break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        if (!w->minimized) Activate(true, w);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST: Deactivate(true, w); break;
+    case SDL_WINDOWEVENT_MINIMIZED: Minimize(true, w); break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED: Restore(true, w); break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED: ReportSdlSize(true, w); break;
+    case SDL_WINDOWEVENT_EXPOSED: w->needsPaint = true; break;
+    case SDL_WINDOWEVENT_MOVED:
+        w->clientX = event.data1;
+        w->clientY = event.data2;
+        Post(w->self, WM_MOVE, 0, MAKELPARAM(event.data1, event.data2));
+        break;
+    case SDL_WINDOWEVENT_ENTER:
+        if (!TheWindowState().captureWindow)
+            Post(w->self, WM_SETCURSOR, reinterpret_cast<WPARAM>(w->self), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        break;
+    default: break;
     }
 }
 
@@ -238,15 +243,15 @@ void PumpSdl() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         switch (event.type) {
-            case SDL_WINDOWEVENT: TranslateWindowEvent(event.window); break;
-            case SDL_KEYDOWN:
-            case SDL_KEYUP: TranslateKey(event.key); break;
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP: TranslateButton(event.button); break;
-            case SDL_MOUSEMOTION: TranslateMotion(event.motion); break;
-            case SDL_MOUSEWHEEL: TranslateWheel(event.wheel); break;
-            case SDL_QUIT: CloseOnQuit(); break;
-            default: break;
+        case SDL_WINDOWEVENT: TranslateWindowEvent(event.window); break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: TranslateKey(event.key); break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: TranslateButton(event.button); break;
+        case SDL_MOUSEMOTION: TranslateMotion(event.motion); break;
+        case SDL_MOUSEWHEEL: TranslateWheel(event.wheel); break;
+        case SDL_QUIT: CloseOnQuit(); break;
+        default: break;
         }
     }
 }
@@ -295,8 +300,7 @@ BOOL WINAPI PeekMessageA(LPMSG msg, HWND window, UINT filterMin, UINT filterMax,
         bool found = false;
         for (auto it = s.queue.begin(); it != s.queue.end(); ++it) {
             if (it->thread != self || !InRange(it->msg.message, filterMin, filterMax)) continue;
-            if (window && it->msg.message != WM_QUIT && !IsChildOf(it->msg.hwnd, window))
-                continue;
+            if (window && it->msg.message != WM_QUIT && !IsChildOf(it->msg.hwnd, window)) continue;
             *msg = it->msg;
             if (removeMsg & PM_REMOVE) s.queue.erase(it);
             found = true;
@@ -341,12 +345,11 @@ HANDLE WINAPI CreateWaitableTimerA(LPSECURITY_ATTRIBUTES security, BOOL manualRe
     return reinterpret_cast<HANDLE>(handle);
 }
 
-BOOL WINAPI SetWaitableTimer(HANDLE handle, const LARGE_INTEGER* dueTime, LONG period,
-                             PTIMERAPCROUTINE completion, LPVOID argument, BOOL resume) {
+BOOL WINAPI SetWaitableTimer(HANDLE handle, const LARGE_INTEGER* dueTime, LONG period, PTIMERAPCROUTINE completion,
+                             LPVOID argument, BOOL resume) {
     (void)argument;
     (void)resume;
-    TimerObject* timer =
-        static_cast<TimerObject*>(LookupHandle(reinterpret_cast<uintptr_t>(handle), Kind::Timer));
+    TimerObject* timer = static_cast<TimerObject*>(LookupHandle(reinterpret_cast<uintptr_t>(handle), Kind::Timer));
     if (!timer) {
         SetLastError(ErrorInvalidHandle);
         return FALSE;
@@ -377,8 +380,7 @@ BOOL WINAPI SetWaitableTimer(HANDLE handle, const LARGE_INTEGER* dueTime, LONG p
 }
 
 BOOL WINAPI CancelWaitableTimer(HANDLE handle) {
-    TimerObject* timer =
-        static_cast<TimerObject*>(LookupHandle(reinterpret_cast<uintptr_t>(handle), Kind::Timer));
+    TimerObject* timer = static_cast<TimerObject*>(LookupHandle(reinterpret_cast<uintptr_t>(handle), Kind::Timer));
     if (!timer) {
         SetLastError(ErrorInvalidHandle);
         return FALSE;
@@ -388,8 +390,8 @@ BOOL WINAPI CancelWaitableTimer(HANDLE handle) {
     return TRUE;
 }
 
-DWORD WINAPI MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll,
-                                       DWORD milliseconds, DWORD wakeMask) {
+DWORD WINAPI MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds,
+                                       DWORD wakeMask) {
     if (waitAll || (count > 0 && !handles) || count > 64) {
         SetLastError(ErrorInvalidParameter);
         return WAIT_FAILED;
@@ -405,8 +407,8 @@ DWORD WINAPI MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL 
         int64_t now = MonotonicNow();
         int64_t until = end;
         for (DWORD i = 0; i < count; ++i) {
-            TimerObject* timer = static_cast<TimerObject*>(
-                LookupHandle(reinterpret_cast<uintptr_t>(handles[i]), Kind::Timer));
+            TimerObject* timer =
+                static_cast<TimerObject*>(LookupHandle(reinterpret_cast<uintptr_t>(handles[i]), Kind::Timer));
             if (!timer) {
                 SetLastError(ErrorInvalidHandle);
                 return WAIT_FAILED;
@@ -465,57 +467,53 @@ BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam
 }
 
 // The quit message takes its place in the queue: messages posted before it come out first.
-void WINAPI PostQuitMessage(int exitCode) {
-    PostMessageA(nullptr, WM_QUIT, static_cast<WPARAM>(exitCode), 0);
-}
+void WINAPI PostQuitMessage(int exitCode) { PostMessageA(nullptr, WM_QUIT, static_cast<WPARAM>(exitCode), 0); }
 
 LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     WindowObject* w = Find(window);
     if (!w) return 0;
     switch (message) {
-        case WM_NCCREATE: return TRUE;
-        case WM_CLOSE: DestroyWindow(window); return 0;
-        case WM_SYSCOMMAND:
-            switch (wParam & 0xFFF0) {
-                case SC_CLOSE: SendMessageA(window, WM_CLOSE, 0, 0); break;
-                case SC_MINIMIZE: ShowWindow(window, SW_MINIMIZE); break;
-                case SC_RESTORE: ShowWindow(window, SW_RESTORE); break;
-                default: break;
-            }
-            return 0;
-        case WM_SYSKEYDOWN:
-            // Alt+F4 asks the top-level window to close.
-            if (wParam == VK_F4 && (lParam & (1L << 29)))
-                SendMessageA(TopLevel(window), WM_SYSCOMMAND, SC_CLOSE, 0);
-            return 0;
-        case WM_PAINT: w->needsPaint = false; return 0;
-        case WM_ERASEBKGND: return 1;
-        case WM_SETTEXT: return SetWindowTextA(window, reinterpret_cast<LPCSTR>(lParam));
-        case WM_SETCURSOR:
-            if (LOWORD(lParam) == HTCLIENT) {
-                if (w->classCursor) SetCursor(w->classCursor);
-            } else {
-                SetCursor(LoadCursorA(nullptr, IDC_ARROW));
-            }
-            return TRUE;
-        case WM_MOUSEACTIVATE: return MA_ACTIVATE;
-        case WM_SETICON: {
-            HICON icon = reinterpret_cast<HICON>(lParam);
-            HICON previous;
-            if (wParam == ICON_BIG) {
-                previous = w->bigIcon;
-                w->bigIcon = icon;
-            } else {
-                previous = w->smallIcon;
-                w->smallIcon = icon;
-            }
-            IconObject* shown = Lookup<IconObject>(w->bigIcon, Kind::Icon);
-            if (!shown || !shown->surface) shown = Lookup<IconObject>(w->smallIcon, Kind::Icon);
-            if (w->sdl && shown && shown->surface) SDL_SetWindowIcon(w->sdl, shown->surface);
-            return reinterpret_cast<LRESULT>(previous);
+    case WM_NCCREATE: return TRUE;
+    case WM_CLOSE: DestroyWindow(window); return 0;
+    case WM_SYSCOMMAND:
+        switch (wParam & 0xFFF0) {
+        case SC_CLOSE: SendMessageA(window, WM_CLOSE, 0, 0); break;
+        case SC_MINIMIZE: ShowWindow(window, SW_MINIMIZE); break;
+        case SC_RESTORE: ShowWindow(window, SW_RESTORE); break;
+        default: break;
         }
-        case WM_GETICON:
-            return reinterpret_cast<LRESULT>(wParam == ICON_BIG ? w->bigIcon : w->smallIcon);
-        default: return 0;
+        return 0;
+    case WM_SYSKEYDOWN:
+        // Alt+F4 asks the top-level window to close.
+        if (wParam == VK_F4 && (lParam & (1L << 29))) SendMessageA(TopLevel(window), WM_SYSCOMMAND, SC_CLOSE, 0);
+        return 0;
+    case WM_PAINT: w->needsPaint = false; return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_SETTEXT: return SetWindowTextA(window, reinterpret_cast<LPCSTR>(lParam));
+    case WM_SETCURSOR:
+        if (LOWORD(lParam) == HTCLIENT) {
+            if (w->classCursor) SetCursor(w->classCursor);
+        } else {
+            SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+        }
+        return TRUE;
+    case WM_MOUSEACTIVATE: return MA_ACTIVATE;
+    case WM_SETICON: {
+        HICON icon = reinterpret_cast<HICON>(lParam);
+        HICON previous;
+        if (wParam == ICON_BIG) {
+            previous = w->bigIcon;
+            w->bigIcon = icon;
+        } else {
+            previous = w->smallIcon;
+            w->smallIcon = icon;
+        }
+        IconObject* shown = Lookup<IconObject>(w->bigIcon, Kind::Icon);
+        if (!shown || !shown->surface) shown = Lookup<IconObject>(w->smallIcon, Kind::Icon);
+        if (w->sdl && shown && shown->surface) SDL_SetWindowIcon(w->sdl, shown->surface);
+        return reinterpret_cast<LRESULT>(previous);
+    }
+    case WM_GETICON: return reinterpret_cast<LRESULT>(wParam == ICON_BIG ? w->bigIcon : w->smallIcon);
+    default: return 0;
     }
 }

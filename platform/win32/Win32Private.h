@@ -156,7 +156,7 @@ struct WindowState {
     std::mutex queueLock;
     std::deque<QueuedMessage> queue;
     std::map<HWND, std::thread::id> messageThreads;  // an entry from creation to destruction
-    POINT pointer = {0, 0};  // screen position of the last pointer event, for MSG::pt
+    POINT pointer = {0, 0};                          // screen position of the last pointer event, for MSG::pt
 
     std::map<std::string, ClassInfo> classes;  // by lower-case name
     ATOM nextAtom = 0xC000;

@@ -86,8 +86,7 @@ bool IsChildOf(HWND window, HWND ancestor) {
 
 // A client size as the window reports it: window pixels mapped back through the client
 // mapping (the back-buffer size while a scaled picture fills the window).
-void LogicalSize(const WindowObject* w, int pixelWidth, int pixelHeight, int& width,
-                 int& height) {
+void LogicalSize(const WindowObject* w, int pixelWidth, int pixelHeight, int& width, int& height) {
     width = static_cast<int>(std::lround((pixelWidth - 2.0f * w->offsetX) / w->scale));
     height = static_cast<int>(std::lround((pixelHeight - 2.0f * w->offsetY) / w->scale));
     width = std::max(width, 0);
@@ -293,8 +292,8 @@ void Win32_CoverDisplay(HWND window, bool cover) {
     int x = 0, y = 0, width = 0, height = 0;
     SDL_GetWindowPosition(w->sdl, &x, &y);
     SDL_GetWindowSize(w->sdl, &width, &height);
-    if ((SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_BORDERLESS) && x == bounds.x && y == bounds.y &&
-        width == bounds.w && height == bounds.h)
+    if ((SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_BORDERLESS) && x == bounds.x && y == bounds.y && width == bounds.w &&
+        height == bounds.h)
         return;
     SDL_SetWindowBordered(w->sdl, SDL_FALSE);
     SDL_SetWindowPosition(w->sdl, bounds.x, bounds.y);
@@ -306,8 +305,7 @@ void Win32_CoverDisplay(HWND window, bool cover) {
 // Classes
 
 ATOM WINAPI RegisterClassA(const WNDCLASSA* wndClass) {
-    if (!wndClass || !wndClass->lpszClassName || IS_INTRESOURCE(wndClass->lpszClassName) ||
-        !wndClass->lpfnWndProc) {
+    if (!wndClass || !wndClass->lpszClassName || IS_INTRESOURCE(wndClass->lpszClassName) || !wndClass->lpfnWndProc) {
         SetLastError(ErrorInvalidParameter);
         return 0;
     }
@@ -346,15 +344,13 @@ BOOL WINAPI UnregisterClassA(LPCSTR className, HINSTANCE instance) {
 // ---------------------------------------------------------------------------------------------
 // Windows
 
-HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x,
-                            int y, int width, int height, HWND parent, HMENU menu,
-                            HINSTANCE instance, LPVOID param) {
+HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
+                            int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
     WindowState& s = TheWindowState();
     auto it = s.classes.end();
     if (IS_INTRESOURCE(className)) {
         for (auto c = s.classes.begin(); c != s.classes.end(); ++c)
-            if (c->second.atom == static_cast<ATOM>(reinterpret_cast<uintptr_t>(className)))
-                it = c;
+            if (c->second.atom == static_cast<ATOM>(reinterpret_cast<uintptr_t>(className))) it = c;
     } else if (className) {
         it = s.classes.find(Lower(className));
     }
@@ -407,8 +403,8 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
             SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
             Uint32 flags = SDL_WINDOW_OPENGL | (w->visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
             if (style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
-            w->sdl = SDL_CreateWindow(TextToUtf8(windowName).c_str(), w->clientX, w->clientY,
-                                      clientWidth, clientHeight, flags);
+            w->sdl = SDL_CreateWindow(TextToUtf8(windowName).c_str(), w->clientX, w->clientY, clientWidth, clientHeight,
+                                      flags);
             if (!w->sdl) {
                 std::fprintf(stderr, "Cannot create the window: %s\n", SDL_GetError());
                 delete w;
@@ -509,32 +505,32 @@ BOOL WINAPI ShowWindow(HWND window, int command) {
     BOOL wasVisible = w->visible ? TRUE : FALSE;
     bool child = (w->style & WS_CHILD) != 0;
     switch (command) {
-        case SW_HIDE:
-            if (!w->visible) break;
-            w->visible = false;
-            w->style &= ~static_cast<DWORD>(WS_VISIBLE);
-            if (w->sdl) SDL_HideWindow(w->sdl);
-            Deactivate(false, w);
-            break;
-        case SW_MINIMIZE:
-        case SW_SHOWMINIMIZED:
-            if (w->sdl) SDL_MinimizeWindow(w->sdl);
-            Minimize(false, w);
-            break;
-        default:
-            if (!w->visible) {
-                w->visible = true;
-                w->style |= WS_VISIBLE;
-                w->needsPaint = true;
-                if (w->sdl) SDL_ShowWindow(w->sdl);
-            }
-            if (w->minimized) {
-                if (w->sdl) SDL_RestoreWindow(w->sdl);
-                Restore(false, w);
-            } else if (!child) {
-                Activate(false, w);
-            }
-            break;
+    case SW_HIDE:
+        if (!w->visible) break;
+        w->visible = false;
+        w->style &= ~static_cast<DWORD>(WS_VISIBLE);
+        if (w->sdl) SDL_HideWindow(w->sdl);
+        Deactivate(false, w);
+        break;
+    case SW_MINIMIZE:
+    case SW_SHOWMINIMIZED:
+        if (w->sdl) SDL_MinimizeWindow(w->sdl);
+        Minimize(false, w);
+        break;
+    default:
+        if (!w->visible) {
+            w->visible = true;
+            w->style |= WS_VISIBLE;
+            w->needsPaint = true;
+            if (w->sdl) SDL_ShowWindow(w->sdl);
+        }
+        if (w->minimized) {
+            if (w->sdl) SDL_RestoreWindow(w->sdl);
+            Restore(false, w);
+        } else if (!child) {
+            Activate(false, w);
+        }
+        break;
     }
     return wasVisible;
 }
@@ -656,8 +652,7 @@ BOOL WINAPI SetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx, in
     }
     if (flags & SWP_SHOWWINDOW) ShowWindow(window, SW_SHOW);
     if (flags & SWP_HIDEWINDOW) ShowWindow(window, SW_HIDE);
-    if (!(flags & SWP_NOMOVE) && IsWindow(window))
-        SendMessageA(window, WM_MOVE, 0, MAKELPARAM(w->clientX, w->clientY));
+    if (!(flags & SWP_NOMOVE) && IsWindow(window)) SendMessageA(window, WM_MOVE, 0, MAKELPARAM(w->clientX, w->clientY));
     return TRUE;
 }
 
@@ -770,28 +765,28 @@ BOOL WINAPI ClientToScreen(HWND window, LPPOINT point) {
 
 int WINAPI GetSystemMetrics(int index) {
     switch (index) {
-        case SM_CXSCREEN:
-        case SM_CYSCREEN: {
-            SDL_DisplayMode mode;
-            if (!EnsureVideo() || SDL_GetDesktopDisplayMode(0, &mode) != 0) return 0;
-            return index == SM_CXSCREEN ? mode.w : mode.h;
-        }
-        case SM_CYCAPTION: return CaptionHeight;
-        case SM_CXBORDER:
-        case SM_CYBORDER: return 1;
-        case SM_CXDLGFRAME:
-        case SM_CYDLGFRAME: return FixedFrame;
-        case SM_CXFRAME:
-        case SM_CYFRAME: return SizingFrame;
-        case SM_CXICON:
-        case SM_CYICON:
-        case SM_CXCURSOR:
-        case SM_CYCURSOR: return 32;
-        case SM_CXSMICON:
-        case SM_CYSMICON: return 16;
-        case SM_CXDOUBLECLK:
-        case SM_CYDOUBLECLK: return 4;
-        default: return 0;
+    case SM_CXSCREEN:
+    case SM_CYSCREEN: {
+        SDL_DisplayMode mode;
+        if (!EnsureVideo() || SDL_GetDesktopDisplayMode(0, &mode) != 0) return 0;
+        return index == SM_CXSCREEN ? mode.w : mode.h;
+    }
+    case SM_CYCAPTION: return CaptionHeight;
+    case SM_CXBORDER:
+    case SM_CYBORDER: return 1;
+    case SM_CXDLGFRAME:
+    case SM_CYDLGFRAME: return FixedFrame;
+    case SM_CXFRAME:
+    case SM_CYFRAME: return SizingFrame;
+    case SM_CXICON:
+    case SM_CYICON:
+    case SM_CXCURSOR:
+    case SM_CYCURSOR: return 32;
+    case SM_CXSMICON:
+    case SM_CYSMICON: return 16;
+    case SM_CXDOUBLECLK:
+    case SM_CYDOUBLECLK: return 4;
+    default: return 0;
     }
 }
 

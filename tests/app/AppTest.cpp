@@ -13,8 +13,13 @@ TEST(AppTest, FrameIntervalIsTruncatedTicksPerFrame) {
         int32_t fps;
         int64_t interval;
     } cases[] = {
-        {1000, 60, 16},  {1000, 100, 10}, {1000, 1000, 1},     {1000, 1001, 0},
-        {1000, 0, 0},    {1000, -5, 0},   {1000000000, 100, 10000000},
+        {1000, 60, 16},
+        {1000, 100, 10},
+        {1000, 1000, 1},
+        {1000, 1001, 0},
+        {1000, 0, 0},
+        {1000, -5, 0},
+        {1000000000, 100, 10000000},
         {1000000000, 60, 16666666},
     };
     for (const Case& c : cases) {
@@ -45,9 +50,9 @@ TEST(RandomTest, EveryDrawStepsOnceAndDegenerateRangesReturnMin) {
         int32_t expected;  // from seed 1
     } cases[] = {
         {5, 5, 5},
-        {7, 3, 7},                        // inverted: min, no division by zero
+        {7, 3, 7},                          // inverted: min, no division by zero
         {INT32_MIN, INT32_MAX, INT32_MIN},  // the span wraps to 0
-        {-10, -1, -1},                    // negative bounds: 2744979 % 10 = 9 above -10
+        {-10, -1, -1},                      // negative bounds: 2744979 % 10 = 9 above -10
     };
     for (const Case& c : cases) {
         Random random(1);

@@ -1,7 +1,7 @@
 // The App on a real window: creation, the window procedure's table driven by messages sent,
 // posted and typed through SDL, the main loop, title and icon, start-up and shut-down.
-#include <gtest/gtest.h>
 #include <SDL.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -46,9 +46,7 @@ bool QuitWaiting() {
     return false;
 }
 
-void PushButton(HWND window, bool down, Uint8 clicks) {
-    PushButton(window, SDL_BUTTON_LEFT, down, clicks, 40, 30);
-}
+void PushButton(HWND window, bool down, Uint8 clicks) { PushButton(window, SDL_BUTTON_LEFT, down, clicks, 40, 30); }
 
 // The queued events, moves left out unless asked for.
 std::vector<InputEvent> Events(const Input* input, bool moves = false) {
@@ -293,11 +291,10 @@ TEST_F(AppWindowTest, CursorByHitTestAndHiddenOnlyOverActiveClientArea) {
     struct Case {
         WORD hit;
         LPCSTR cursor;
-    } cases[] = {{HTCLIENT, IDC_ARROW},       {HTCAPTION, IDC_ARROW},
-                 {HTLEFT, IDC_SIZEWE},        {HTRIGHT, IDC_SIZEWE},
-                 {HTTOP, IDC_SIZENS},         {HTBOTTOM, IDC_SIZENS},
-                 {HTTOPLEFT, IDC_SIZENWSE},   {HTBOTTOMRIGHT, IDC_SIZENWSE},
-                 {HTTOPRIGHT, IDC_SIZENESW},  {HTBOTTOMLEFT, IDC_SIZENESW}};
+    } cases[] = {{HTCLIENT, IDC_ARROW},       {HTCAPTION, IDC_ARROW},        {HTLEFT, IDC_SIZEWE},
+                 {HTRIGHT, IDC_SIZEWE},       {HTTOP, IDC_SIZENS},           {HTBOTTOM, IDC_SIZENS},
+                 {HTTOPLEFT, IDC_SIZENWSE},   {HTBOTTOMRIGHT, IDC_SIZENWSE}, {HTTOPRIGHT, IDC_SIZENESW},
+                 {HTBOTTOMLEFT, IDC_SIZENESW}};
     app->hideCursor = true;
     app->active = false;  // inactive: the cursor shows even with hideCursor
     for (const Case& c : cases) {
@@ -421,9 +418,7 @@ std::vector<std::string> TemporaryFiles() {
 
 TEST_F(AppWindowTest, IconFromResourcesFileAndMemory) {
     Initiate();
-    auto shown = [&](WPARAM which) {
-        return reinterpret_cast<HICON>(SendMessageA(app->window, WM_GETICON, which, 0));
-    };
+    auto shown = [&](WPARAM which) { return reinterpret_cast<HICON>(SendMessageA(app->window, WM_GETICON, which, 0)); };
     app->SetIcon(MAKEINTRESOURCEA(101), 0, true);
     ASSERT_NE(app->icon, nullptr);
     EXPECT_EQ(shown(ICON_BIG), app->icon);
@@ -438,7 +433,7 @@ TEST_F(AppWindowTest, IconFromResourcesFileAndMemory) {
     HICON previous = app->icon;
     app->SetIcon("data/icon/vorelin.ico", 0, false);
     ASSERT_NE(app->icon, nullptr);
-    EXPECT_FALSE(DestroyIcon(previous));  // replaced and destroyed
+    EXPECT_FALSE(DestroyIcon(previous));    // replaced and destroyed
     EXPECT_TRUE(TemporaryFiles().empty());  // the temporary copy is gone again
     if (savedTemp)
         setenv("TMPDIR", restore.c_str(), 1);

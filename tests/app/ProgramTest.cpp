@@ -3,9 +3,9 @@
 // fails (no display, an unreachable one, a window that cannot be made) ends at once with a
 // non-zero status and the reason on standard error, and leaves no process behind: the test
 // process is the subreaper of the program's descendants, so any left over become its children.
-#include <gtest/gtest.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -74,17 +74,15 @@ std::string FindWindow(pid_t pid, int& status) {
     for (int waited = 0; waited < 20000 && window.empty(); waited += 200) {
         if (waitpid(pid, &status, WNOHANG) == pid) return std::string();
         // By process too: other programs under test may show a window of that name.
-        window = Shell("xdotool search --all --pid " + std::to_string(pid) +
-                       " --name '^Vorelin$' 2>/dev/null | head -n 1");
+        window =
+            Shell("xdotool search --all --pid " + std::to_string(pid) + " --name '^Vorelin$' 2>/dev/null | head -n 1");
         while (!window.empty() && (window.back() == '\n' || window.back() == '\r')) window.pop_back();
         if (window.empty()) Sleep(200);
     }
     return window;
 }
 
-bool CanDriveX() {
-    return testsupport::HaveDisplay() && std::system("command -v xdotool >/dev/null 2>&1") == 0;
-}
+bool CanDriveX() { return testsupport::HaveDisplay() && std::system("command -v xdotool >/dev/null 2>&1") == 0; }
 
 TEST(ProgramTest, WindowNamedVorelinClosesWithAltF4AndExitsZero) {
     if (!CanDriveX()) GTEST_SKIP() << "no X display or no xdotool";
@@ -101,8 +99,7 @@ TEST(ProgramTest, WindowNamedVorelinClosesWithAltF4AndExitsZero) {
     Sleep(500);
     bool exited = false;
     for (int attempt = 0; attempt < 3 && !exited; ++attempt) {
-        Shell("xdotool windowfocus " + window + " 2>/dev/null; sleep 0.2; xdotool key --window " +
-              window + " alt+F4");
+        Shell("xdotool windowfocus " + window + " 2>/dev/null; sleep 0.2; xdotool key --window " + window + " alt+F4");
         exited = WaitForExit(pid, 5000, status);
     }
     if (!exited) {
@@ -261,9 +258,10 @@ TEST_F(FailedStartTest, WindowThatCannotBeMadeShowsTheBoxAndSigtermLeavesNoProce
         if (waitpid(pid, &status, WNOHANG) == pid) break;
         // The box's title is the program's error caption (in UTF-8, which xdotool's name search
         // does not match: the shown windows' names are compared instead).
-        box = Shell("for w in $(xdotool search --onlyvisible --class '' 2>/dev/null); do "
-                    "[ \"$(xdotool getwindowname $w 2>/dev/null)\" = '\xe9\x94\x99\xe8\xaf\xaf' ] && echo $w; "
-                    "done | head -n 1");
+        box = Shell(
+            "for w in $(xdotool search --onlyvisible --class '' 2>/dev/null); do "
+            "[ \"$(xdotool getwindowname $w 2>/dev/null)\" = '\xe9\x94\x99\xe8\xaf\xaf' ] && echo $w; "
+            "done | head -n 1");
         if (box.empty()) Sleep(200);
     }
     if (box.empty()) {

@@ -1,9 +1,8 @@
 // The engine's sound module over the real sound library, loaded from the build folder as the
 // game loads it, on SDL's dummy output. The test also links the library itself: the module's
 // run-time load finds the same instance, so the tests can look at the objects it made.
-#include <gtest/gtest.h>
-
 #include <dlfcn.h>
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>

@@ -53,8 +53,7 @@ TEST(AudioModuleOutput, PlayStreamOnAPlayingStreamRestartsWithTheNewLoopFlagAndV
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", "audio_module_output.raw", 1);
     ASSERT_TRUE(Audio::Init(nullptr, &loader, nullptr, 44100));
-    Stream stream = Audio::LoadStream(reinterpret_cast<const char*>(file.data()),
-                                      static_cast<uint32_t>(file.size()));
+    Stream stream = Audio::LoadStream(reinterpret_cast<const char*>(file.data()), static_cast<uint32_t>(file.size()));
     ASSERT_NE(stream, 0u);
     // The first play runs for 0.2 s of output, the second for 0.8 s: past the ramp's end.
     Audio::PlayStream(stream, false, 100);
@@ -101,8 +100,7 @@ TEST(AudioModuleOutput, EffectVolumeSetWhileLoadedIsKeptAndOneSetWhileUnloadedIs
     Audio::SetEffectVolume(30);
     ASSERT_TRUE(Audio::Init(nullptr, &loader, nullptr, 44100));
     Bytes file = Pcm16(1, 44100, Saw(4410, 1));
-    Effect effect = Audio::LoadEffect(reinterpret_cast<const char*>(file.data()),
-                                      static_cast<uint32_t>(file.size()));
+    Effect effect = Audio::LoadEffect(reinterpret_cast<const char*>(file.data()), static_cast<uint32_t>(file.size()));
     const size_t before = CapturedFrames("audio_module_volume.raw");
     ASSERT_NE(Audio::PlayEffect(effect), 0u);
     // The effect's 4410 frames, and a device buffer's worth of margin.

@@ -76,13 +76,14 @@ std::vector<WavCase> WavCases() {
     Bytes saw = Pcm16(1, 22050, Saw(100, 1));
     Bytes truncated = Wav(1, 1, 22050, 16, 2, Bytes8({0, 0x40, 0, 0x40}), {}, 400);
     return {
-        {"pcm8_mono", Wav(1, 1, 22050, 8, 1, Bytes8({128, 192, 64, 255})), 22050, 1,
-         {0.0f, 0.5f, -0.5f, 127 / 128.0f}},
-        {"pcm16_stereo", Pcm16(2, 44100, {0, 16384, -16384, 32767}), 44100, 2,
-         {0.0f, 0.5f, -0.5f, 32767 / 32768.0f}},
+        {"pcm8_mono", Wav(1, 1, 22050, 8, 1, Bytes8({128, 192, 64, 255})), 22050, 1, {0.0f, 0.5f, -0.5f, 127 / 128.0f}},
+        {"pcm16_stereo", Pcm16(2, 44100, {0, 16384, -16384, 32767}), 44100, 2, {0.0f, 0.5f, -0.5f, 32767 / 32768.0f}},
         {"pcm24_mono", Wav(1, 1, 48000, 24, 3, pcm24), 48000, 1, {0.5f, -0.5f, 8388607 / 8388608.0f}},
         {"pcm32_mono", Wav(1, 1, 11025, 32, 4, pcm32), 11025, 1, {0.5f, -0.5f}},
-        {"float_stereo_nan_silenced", Float32(2, 32000, {0.25f, -0.75f, NAN, 1.5f}), 32000, 2,
+        {"float_stereo_nan_silenced",
+         Float32(2, 32000, {0.25f, -0.75f, NAN, 1.5f}),
+         32000,
+         2,
          {0.25f, -0.75f, 0.0f, 1.5f}},
         {"ima_adpcm", ImaAdpcm(), 22050, 1, {0.5f, 0.5f, 0.5f}},
         {"ms_adpcm", MsAdpcm(), 22050, 1, {0.5f, 0.5f, 0.5f}},
@@ -352,11 +353,11 @@ TEST_F(BassLibrary, ConcurrentCallsKeepHandlesApartAndDecodeExactly) {
     for (int t = 0; t < threads; ++t) {
         workers.emplace_back([&, t] {
             for (int i = 0; i < rounds; ++i) {
-                HSAMPLE sample = BASS_SampleLoad(TRUE, wav.data(), 0, static_cast<DWORD>(wav.size()), 3,
-                                                 BASS_SAMPLE_OVER_VOL);
+                HSAMPLE sample =
+                    BASS_SampleLoad(TRUE, wav.data(), 0, static_cast<DWORD>(wav.size()), 3, BASS_SAMPLE_OVER_VOL);
                 if (!claim(sample)) fail("sample handle missing or shared", t, i);
-                HSTREAM stream = BASS_StreamCreateFile(TRUE, mp3.data(), 0, static_cast<DWORD>(mp3.size()),
-                                                       BASS_SAMPLE_LOOP);
+                HSTREAM stream =
+                    BASS_StreamCreateFile(TRUE, mp3.data(), 0, static_cast<DWORD>(mp3.size()), BASS_SAMPLE_LOOP);
                 if (!claim(stream)) fail("stream handle missing or shared", t, i);
                 for (int j = 0; j < 3; ++j) {
                     HCHANNEL channel = BASS_SampleGetChannel(sample, FALSE);

@@ -65,8 +65,8 @@ TEST(BassMix, OutputHoldsWhatPlaysFromItsFirstFrameAtTheVolumesSetAndSilenceAfte
         {"mono_sample_once", Pcm16(1, 44100, Saw(3000, 1)), false, false, 100, 0, 100, 3000,
          [](size_t k, float& l, float& r) { l = r = SawValue(k); }},
         // A constant at half the output rate: resampling must keep it constant.
-        {"stereo_stream_22050_half_left", Float32(2, 22050, std::vector<float>(2000, 0.5f)), true, true, 60,
-         50, 50, 0, [](size_t, float& l, float& r) {
+        {"stereo_stream_22050_half_left", Float32(2, 22050, std::vector<float>(2000, 0.5f)), true, true, 60, 50, 50, 0,
+         [](size_t, float& l, float& r) {
              l = 0.5f * 0.6f * 0.5f * 0.5f;
              r = 0.5f * 0.6f * 0.5f;
          }},
@@ -99,8 +99,8 @@ TEST(BassMix, OutputHoldsWhatPlaysFromItsFirstFrameAtTheVolumesSetAndSilenceAfte
             if (k < sounding) c.expect(k, l, r);
             if (out[2 * k] != l || out[2 * k + 1] != r) {
                 if (++mismatches <= 3) {
-                    ADD_FAILURE() << "frame " << k << ": " << out[2 * k] << ", " << out[2 * k + 1]
-                                  << " instead of " << l << ", " << r;
+                    ADD_FAILURE() << "frame " << k << ": " << out[2 * k] << ", " << out[2 * k + 1] << " instead of "
+                                  << l << ", " << r;
                 }
             }
         }
@@ -136,8 +136,8 @@ TEST_F(BassLibrary, AFifthPlaybackOfFourTakesOverAsTheFlagsSay) {
     const int volumes[4] = {80, 20, 60, 90};
     for (const OverCase& c : cases) {
         SCOPED_TRACE(c.name);
-        HSAMPLE sample = BASS_SampleLoad(TRUE, file.data(), 0, static_cast<DWORD>(file.size()), 4,
-                                         c.flags | BASS_SAMPLE_LOOP);
+        HSAMPLE sample =
+            BASS_SampleLoad(TRUE, file.data(), 0, static_cast<DWORD>(file.size()), 4, c.flags | BASS_SAMPLE_LOOP);
         ASSERT_NE(sample, 0u);
         HCHANNEL channels[4];
         for (int i = 0; i < 4; ++i) {

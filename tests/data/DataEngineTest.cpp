@@ -23,7 +23,6 @@
 #include "tests/support/Display.h"
 #include "tests/support/Pictures.h"
 
-
 namespace {
 
 using testsupport::HaveDisplay;
@@ -65,15 +64,25 @@ protected:
 App* EngineData::app = nullptr;
 
 TEST_F(EngineData, PicturesDecodeToTheSizesTheGameDrawsThemAt) {
-    struct Case { std::string name; int width, height; };  // 0: any size
+    struct Case {
+        std::string name;
+        int width, height;
+    };  // 0: any size
     std::vector<Case> cases = {
-        {"data/image/chart.png", 400, 400}, {"data/image/screen.jpg", 640, 480},
-        {"data/image/butterfly.png", 1000, 1064}, {"data/image/door.jpg", 320, 480},
-        {"data/image/ready.png", 400, 135}, {"data/image/pause.jpg", 640, 480},
-        {"data/image/mouse.jpg", 200, 40}, {"data/image/vesk.jpg", 300, 400},
-        {"data/image/score.png", 0, 0}, {"data/image/combo.png", 0, 0},
-        {"data/image/frame.png", 0, 0}, {"data/image/title.png", 0, 0},
-        {"data/image/girl.png", 0, 0}, {"data/image/press.png", 0, 0},
+        {"data/image/chart.png", 400, 400},
+        {"data/image/screen.jpg", 640, 480},
+        {"data/image/butterfly.png", 1000, 1064},
+        {"data/image/door.jpg", 320, 480},
+        {"data/image/ready.png", 400, 135},
+        {"data/image/pause.jpg", 640, 480},
+        {"data/image/mouse.jpg", 200, 40},
+        {"data/image/vesk.jpg", 300, 400},
+        {"data/image/score.png", 0, 0},
+        {"data/image/combo.png", 0, 0},
+        {"data/image/frame.png", 0, 0},
+        {"data/image/title.png", 0, 0},
+        {"data/image/girl.png", 0, 0},
+        {"data/image/press.png", 0, 0},
     };
     for (int i = 1; i <= 10; ++i) cases.push_back({"data/image/bg/bg_" + std::to_string(i) + ".jpg", 640, 480});
     for (int i = 1; i <= 5; ++i) cases.push_back({"data/image/flower/flower_" + std::to_string(i) + ".png", 0, 0});
@@ -108,7 +117,11 @@ struct Atlas {
 
 TEST_F(EngineData, FontsHaveEveryPrintableLetterOnOneBandWithTheColoursTheirTintsNeed) {
     // white: letters white, so that the game's tint colours them; otherwise baked colours.
-    struct Case { const char* name; float minHeight, maxHeight; bool white; };
+    struct Case {
+        const char* name;
+        float minHeight, maxHeight;
+        bool white;
+    };
     const Case cases[] = {
         {"Arial_12", 12, 18, true},  // the version/FPS overlay
         {"usr", 22, 36, true},       // score, lives, time, results
@@ -207,7 +220,13 @@ TEST_F(EngineData, PrintedLettersTakeTheGamesTintsOrTheirOwnColours) {
     // usr and best are tinted over the play background, brush black on the light target panel;
     // combo keeps its baked gold. The letter body must show the tint (or the gold), and the
     // tinted outlined font a dark edge around it.
-    struct Case { const char* name; Color tint; Color background; uint32_t body; bool darkEdge; };
+    struct Case {
+        const char* name;
+        Color tint;
+        Color background;
+        uint32_t body;
+        bool darkEdge;
+    };
     const Case cases[] = {
         {"usr", 0xFFFFD7EA, 0xFF608060, 0xFFD7EA, true},
         {"usr", 0xFFC1FFC1, 0xFF000000, 0xC1FFC1, false},  // the result screen
@@ -243,8 +262,7 @@ TEST_F(EngineData, PrintedLettersTakeTheGamesTintsOrTheirOwnColours) {
     Screen screen;
     ASSERT_TRUE(PrintAndRead(app, combo, 0xFF608060, "x 12", screen));
     int gold = 0;
-    for (uint32_t p : screen.pixels)
-        gold += Channel(p, 16) > 220 && Channel(p, 8) > 140 && Channel(p, 0) < 150;
+    for (uint32_t p : screen.pixels) gold += Channel(p, 16) > 220 && Channel(p, 8) > 140 && Channel(p, 0) < 150;
     EXPECT_GT(gold, 100) << "the combo count is not gold";
 }
 
@@ -280,12 +298,10 @@ TEST_F(EngineData, EverySoundLoadsAsTheGameLoadsIt) {
         EXPECT_NE(effect, 0u) << name;
         Audio::FreeEffect(effect);
     }
-    const char* samples[] = {
-        "a", "i", "u", "e", "o", "k/ka", "k/ki", "k/ku", "k/ke", "k/ko",
-        "s/sa", "s/si", "s/su", "s/se", "s/so", "t/ta", "t/ti", "t/tu", "t/te", "t/to",
-        "n/na", "n/ni", "n/nu", "n/ne", "n/no", "h/ha", "h/hi", "h/hu", "h/he", "h/ho",
-        "m/ma", "m/mi", "m/mu", "m/me", "m/mo", "y/ya", "y/yu", "y/yo",
-        "r/ra", "r/ri", "r/ru", "r/re", "r/ro", "w/wa"};
+    const char* samples[] = {"a",    "i",    "u",    "e",    "o",    "k/ka", "k/ki", "k/ku", "k/ke", "k/ko", "s/sa",
+                             "s/si", "s/su", "s/se", "s/so", "t/ta", "t/ti", "t/tu", "t/te", "t/to", "n/na", "n/ni",
+                             "n/nu", "n/ne", "n/no", "h/ha", "h/hi", "h/hu", "h/he", "h/ho", "m/ma", "m/mi", "m/mu",
+                             "m/me", "m/mo", "y/ya", "y/yu", "y/yo", "r/ra", "r/ri", "r/ru", "r/re", "r/ro", "w/wa"};
     for (const char* sample : samples) {
         std::string name = std::string("data/sound/jp/") + sample + ".wav";
         Effect effect = Audio::LoadEffect(name.c_str(), 0);

@@ -19,7 +19,6 @@
 #include "platform/bass/Bass.h"
 #include "tests/support/Pictures.h"
 
-
 namespace {
 
 typedef std::vector<uint8_t> Bytes;
@@ -36,26 +35,21 @@ using Picture = testsupport::RgbaPicture;
 using testsupport::ReadPicture;
 
 // The kana sample names of the game's kana table, in chart order (the gap cells repeat vowels).
-const char* const KanaSamples[] = {
-    "a", "i", "u", "e", "o", "k/ka", "k/ki", "k/ku", "k/ke", "k/ko",
-    "s/sa", "s/si", "s/su", "s/se", "s/so", "t/ta", "t/ti", "t/tu", "t/te", "t/to",
-    "n/na", "n/ni", "n/nu", "n/ne", "n/no", "h/ha", "h/hi", "h/hu", "h/he", "h/ho",
-    "m/ma", "m/mi", "m/mu", "m/me", "m/mo", "y/ya", "y/yu", "y/yo",
-    "r/ra", "r/ri", "r/ru", "r/re", "r/ro", "w/wa"};
+const char* const KanaSamples[] = {"a",    "i",    "u",    "e",    "o",    "k/ka", "k/ki", "k/ku", "k/ke",
+                                   "k/ko", "s/sa", "s/si", "s/su", "s/se", "s/so", "t/ta", "t/ti", "t/tu",
+                                   "t/te", "t/to", "n/na", "n/ni", "n/nu", "n/ne", "n/no", "h/ha", "h/hi",
+                                   "h/hu", "h/he", "h/ho", "m/ma", "m/mi", "m/mu", "m/me", "m/mo", "y/ya",
+                                   "y/yu", "y/yo", "r/ra", "r/ri", "r/ru", "r/re", "r/ro", "w/wa"};
 
 TEST(DataFiles, EveryFileTheGameLoadsIsThere) {
     std::vector<std::string> names = {
-        "data/particle/particles.png", "data/particle/boom.psi",
-        "data/image/door.jpg", "data/image/ready.png", "data/image/chart.png",
-        "data/image/score.png", "data/image/combo.png", "data/image/pause.jpg",
-        "data/image/frame.png", "data/image/mouse.jpg", "data/image/vesk.jpg",
-        "data/image/screen.jpg", "data/image/title.png", "data/image/girl.png",
-        "data/image/press.png", "data/image/butterfly.png",
-        "data/sound/ready.wav", "data/sound/eject.wav", "data/sound/right.wav",
-        "data/sound/wrong.wav", "data/sound/nop.wav",
-        "data/sound/title.mp3", "data/sound/gameover.mp3",
-        "data/font/Arial_12.fnt", "data/font/usr.fnt", "data/font/best.fnt",
-        "data/font/brush.fnt", "data/font/combo.fnt"};
+        "data/particle/particles.png", "data/particle/boom.psi", "data/image/door.jpg",     "data/image/ready.png",
+        "data/image/chart.png",        "data/image/score.png",   "data/image/combo.png",    "data/image/pause.jpg",
+        "data/image/frame.png",        "data/image/mouse.jpg",   "data/image/vesk.jpg",     "data/image/screen.jpg",
+        "data/image/title.png",        "data/image/girl.png",    "data/image/press.png",    "data/image/butterfly.png",
+        "data/sound/ready.wav",        "data/sound/eject.wav",   "data/sound/right.wav",    "data/sound/wrong.wav",
+        "data/sound/nop.wav",          "data/sound/title.mp3",   "data/sound/gameover.mp3", "data/font/Arial_12.fnt",
+        "data/font/usr.fnt",           "data/font/best.fnt",     "data/font/brush.fnt",     "data/font/combo.fnt"};
     for (int i = 1; i <= 5; ++i) names.push_back("data/image/flower/flower_" + std::to_string(i) + ".png");
     for (int i = 1; i <= 10; ++i) names.push_back("data/image/bg/bg_" + std::to_string(i) + ".jpg");
     for (const char* sample : KanaSamples) names.push_back(std::string("data/sound/jp/") + sample + ".wav");
@@ -112,7 +106,10 @@ TEST_F(KanaChart, EveryCellHoldsAnOutlinedWhiteGlyphClearOfItsEdges) {
 }
 
 TEST_F(KanaChart, GapCellsRepeatTheVowelsAndTheWaRowHasItsOwnGlyphs) {
-    struct Case { int row, column, sameRow; bool same; };
+    struct Case {
+        int row, column, sameRow;
+        bool same;
+    };
     const Case cases[] = {
         {7, 1, 0, true},   // い in the ya row
         {7, 3, 0, true},   // え in the ya row
@@ -171,8 +168,8 @@ protected:
     static bool Decode(const std::string& name, Sound& out) {
         Bytes file;
         if (!ReadFile(name, file)) return false;
-        HSTREAM stream = BASS_StreamCreateFile(TRUE, file.data(), 0, DWORD(file.size()),
-                                               BASS_STREAM_DECODE | BASS_SAMPLE_FLOAT);
+        HSTREAM stream =
+            BASS_StreamCreateFile(TRUE, file.data(), 0, DWORD(file.size()), BASS_STREAM_DECODE | BASS_SAMPLE_FLOAT);
         if (stream == 0) return false;
         BASS_CHANNELINFO info;
         bool ok = BASS_ChannelGetInfo(stream, &info) != 0;
@@ -184,8 +181,7 @@ protected:
             out.samples.resize(size_t(length / 4) + 4096);
             size_t got = 0;
             for (;;) {
-                DWORD n = BASS_ChannelGetData(stream, out.samples.data() + got,
-                                              DWORD((out.samples.size() - got) * 4));
+                DWORD n = BASS_ChannelGetData(stream, out.samples.data() + got, DWORD((out.samples.size() - got) * 4));
                 if (n == 0 || n == DWORD(-1) || got == out.samples.size()) break;
                 got += n / 4;
             }
@@ -199,7 +195,11 @@ protected:
 TEST_F(SoundFiles, EffectsAreShortDistinctSoundsNeitherSilentNorClipped) {
     // Zero crossings per second tell a bright sound from a low one: the chime must be bright,
     // the wrong-click tone and the gong low, the whoosh and the tick noisy.
-    struct Case { const char* name; double minSeconds, maxSeconds; double minCrossings, maxCrossings; };
+    struct Case {
+        const char* name;
+        double minSeconds, maxSeconds;
+        double minCrossings, maxCrossings;
+    };
     const Case cases[] = {
         {"data/sound/ready.wav", 0.8, 3.0, 100, 1200},  // a gong call, ringing while the banner shows
         {"data/sound/eject.wav", 0.1, 1.0, 1500, 20000},
@@ -255,7 +255,10 @@ TEST_F(SoundFiles, KanaSamplesAreShortTrimmedAndEquallyLoud) {
 }
 
 TEST_F(SoundFiles, MusicDecodesToTheLengthsTheScenesNeed) {
-    struct Case { const char* name; double minSeconds, maxSeconds; };
+    struct Case {
+        const char* name;
+        double minSeconds, maxSeconds;
+    };
     const Case cases[] = {
         {"data/sound/title.mp3", 40.0, 120.0},  // a loop long enough not to tire
         {"data/sound/gameover.mp3", 4.0, 6.0},  // played once while the result shows for 6 s

@@ -65,11 +65,14 @@ protected:
 TEST_F(FontBake, BadArgumentsAreRefusedAndNothingIsWritten) {
     const std::string out = folder + "/f";
     const std::string font = Exists(SansFont) ? SansFont : "font.ttf";
-    struct Case { std::vector<std::string> args; int status; };
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+    };
     const std::vector<Case> cases = {
         {{}, 2},
-        {{"--size", "12", "--out", out}, 2},                             // no font
-        {{"--font", font, "--size", "12"}, 2},                           // no output
+        {{"--size", "12", "--out", out}, 2},    // no font
+        {{"--font", font, "--size", "12"}, 2},  // no output
         {{"--font", font, "--size", "0", "--out", out}, 2},
         {{"--font", font, "--size", "12px", "--out", out}, 2},
         {{"--font", font, "--size", "300", "--out", out}, 2},
@@ -82,9 +85,9 @@ TEST_F(FontBake, BadArgumentsAreRefusedAndNothingIsWritten) {
         {{"--font", font, "--size", "12", "--out", folder + "/a b"}, 2},  // the name ends at a blank
         {{"--font", font, "--size", "12", "--out", folder + "/" + std::string(300, 'n')}, 2},
         {{"--font", font, "--size", "12", "--out", out, "--bogus", "1"}, 2},
-        {{"--font", font, "--size"}, 2},                                 // a value missing
+        {{"--font", font, "--size"}, 2},  // a value missing
         {{"--font", folder + "/missing.ttf", "--size", "12", "--out", out}, 1},
-        {{"--font", folder, "--size", "12", "--out", out}, 1},           // not a font file
+        {{"--font", folder, "--size", "12", "--out", out}, 1},  // not a font file
     };
     // Truncated font files: FreeType refuses the face or gives empty glyphs; the baker says so.
     std::vector<Case> all = cases;
@@ -107,7 +110,9 @@ TEST_F(FontBake, BadArgumentsAreRefusedAndNothingIsWritten) {
     EXPECT_EQ(RunBaker({"--help"}), 0);
 }
 
-struct Letter { int x, y, w, h, pre, post; };
+struct Letter {
+    int x, y, w, h, pre, post;
+};
 
 TEST_F(FontBake, LettersShareOneBaselineSitApartAndAdvanceByTheFontsWidths) {
     if (!Exists(SansFont)) GTEST_SKIP() << "Liberation Sans is not installed (install-deps --data)";
@@ -126,8 +131,10 @@ TEST_F(FontBake, LettersShareOneBaselineSitApartAndAdvanceByTheFontsWidths) {
         if (line.rfind("Char = ", 0) != 0) continue;
         unsigned code = 0;
         Letter l;
-        ASSERT_EQ(std::sscanf(line.c_str(), "Char = %x, %d, %d, %d, %d, %d, %d", &code, &l.x, &l.y,
-                              &l.w, &l.h, &l.pre, &l.post), 7) << line;
+        ASSERT_EQ(std::sscanf(line.c_str(), "Char = %x, %d, %d, %d, %d, %d, %d", &code, &l.x, &l.y, &l.w, &l.h, &l.pre,
+                              &l.post),
+                  7)
+            << line;
         letters[int(code)] = l;
     }
     EXPECT_EQ(bitmap, "Bitmap = sans.png");
@@ -173,7 +180,10 @@ TEST_F(FontBake, LettersShareOneBaselineSitApartAndAdvanceByTheFontsWidths) {
     for (int code : {'g', 'p', 'y'}) EXPECT_GT(inkRows(code).second, baseline + 2) << char(code);
     EXPECT_LT(inkRows('H').first, inkRows('x').first - 2);
     // Advances: pre + w + post is the pen step; wide letters step further, the space steps too.
-    auto advance = [&](int code) { const Letter& l = letters[code]; return l.pre + l.w + l.post; };
+    auto advance = [&](int code) {
+        const Letter& l = letters[code];
+        return l.pre + l.w + l.post;
+    };
     EXPECT_GT(advance(' '), 2);
     EXPECT_GT(advance('W'), advance('i') + 5);
     EXPECT_EQ(advance('0'), advance('9'));  // figures are tabular in this face

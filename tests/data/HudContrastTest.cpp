@@ -36,9 +36,7 @@ double Linear(double c) {
     return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
 }
 
-double Luminance(double r, double g, double b) {
-    return 0.2126 * Linear(r) + 0.7152 * Linear(g) + 0.0722 * Linear(b);
-}
+double Luminance(double r, double g, double b) { return 0.2126 * Linear(r) + 0.7152 * Linear(g) + 0.0722 * Linear(b); }
 
 double Luminance(uint32_t rgb) { return Luminance(rgb >> 16 & 255, rgb >> 8 & 255, rgb & 255); }
 
@@ -65,8 +63,8 @@ std::map<int, Letter> ReadFont(const std::string& name) {
         int c = code.size() <= 2 ? int(std::strtol(code.c_str(), nullptr, 16)) : 0;
         Letter l;
         int x, y;
-        if (std::sscanf(rest.c_str() + comma + 1, "%d , %d , %d , %d , %d , %d", &x, &y, &l.w, &l.h,
-                        &l.pre, &l.post) == 6)
+        if (std::sscanf(rest.c_str() + comma + 1, "%d , %d , %d , %d , %d , %d", &x, &y, &l.w, &l.h, &l.pre, &l.post) ==
+            6)
             letters[c] = l;
     }
     return letters;
@@ -214,8 +212,8 @@ TEST_F(HudContrast, GlyphFillAndOutlineStandFromEveryFlowerCentre) {
         uint32_t t = GlyphTints[i];
         double tint[3] = {double(t >> 16 & 255), double(t >> 8 & 255), double(t & 255)};
         double fill = Luminance(tint[0], tint[1], tint[2]);
-        double drawnOutline = Luminance(tint[0] * outline[0] / 255, tint[1] * outline[1] / 255,
-                                        tint[2] * outline[2] / 255);
+        double drawnOutline =
+            Luminance(tint[0] * outline[0] / 255, tint[1] * outline[1] / 255, tint[2] * outline[2] / 255);
         double worstFill = 1e9, worstOutline = 1e9;
         for (int y = 0; y < 128; ++y) {
             for (int x = 0; x < 128; ++x) {

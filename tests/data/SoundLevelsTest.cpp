@@ -25,8 +25,8 @@ bool Measure(const std::string& name, Levels& out) {
     std::ifstream in(name, std::ios::binary);
     std::vector<char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (file.empty()) return false;
-    HSTREAM stream = BASS_StreamCreateFile(TRUE, file.data(), 0, DWORD(file.size()),
-                                           BASS_STREAM_DECODE | BASS_SAMPLE_FLOAT);
+    HSTREAM stream =
+        BASS_StreamCreateFile(TRUE, file.data(), 0, DWORD(file.size()), BASS_STREAM_DECODE | BASS_SAMPLE_FLOAT);
     if (stream == 0) return false;
     BASS_CHANNELINFO info;
     BASS_ChannelGetInfo(stream, &info);
@@ -47,12 +47,11 @@ bool Measure(const std::string& name, Levels& out) {
     return true;
 }
 
-const char* const KanaSamples[] = {
-    "a", "i", "u", "e", "o", "k/ka", "k/ki", "k/ku", "k/ke", "k/ko",
-    "s/sa", "s/si", "s/su", "s/se", "s/so", "t/ta", "t/ti", "t/tu", "t/te", "t/to",
-    "n/na", "n/ni", "n/nu", "n/ne", "n/no", "h/ha", "h/hi", "h/hu", "h/he", "h/ho",
-    "m/ma", "m/mi", "m/mu", "m/me", "m/mo", "y/ya", "y/yu", "y/yo",
-    "r/ra", "r/ri", "r/ru", "r/re", "r/ro", "w/wa"};
+const char* const KanaSamples[] = {"a",    "i",    "u",    "e",    "o",    "k/ka", "k/ki", "k/ku", "k/ke",
+                                   "k/ko", "s/sa", "s/si", "s/su", "s/se", "s/so", "t/ta", "t/ti", "t/tu",
+                                   "t/te", "t/to", "n/na", "n/ni", "n/nu", "n/ne", "n/no", "h/ha", "h/hi",
+                                   "h/hu", "h/he", "h/ho", "m/ma", "m/mi", "m/mu", "m/me", "m/mo", "y/ya",
+                                   "y/yu", "y/yo", "r/ra", "r/ri", "r/ru", "r/re", "r/ro", "w/wa"};
 
 const char* const Effects[] = {"ready", "eject", "right", "wrong", "nop"};
 

@@ -71,8 +71,7 @@ TEST(KanaCards, EachCardHasItsCellGlyphAndSharedSound) {
     for (int e = 0; e < KanaCards; e += 2) {
         SCOPED_TRACE(e);
         // The romaji points into the table, and the two sets of a cell share one sample.
-        EXPECT_EQ(kanaEntries[e].romaji,
-                  KanaTable::romaji[KanaTable::Columns * RowOf(e) + ColumnOf(e)]);
+        EXPECT_EQ(kanaEntries[e].romaji, KanaTable::romaji[KanaTable::Columns * RowOf(e) + ColumnOf(e)]);
         EXPECT_EQ(kanaEntries[e].romaji, kanaEntries[e + 1].romaji);
         EXPECT_EQ(kanaEntries[e].sound, kanaEntries[e + 1].sound);
         EXPECT_NE(kanaEntries[e].glyph, kanaEntries[e + 1].glyph);

@@ -1,26 +1,24 @@
 // The best-score file: its 8 bytes, what reads as 0, that a failed write never leaves a torn or
 // lost file behind, how a save treats what the player made of the file (read-only, a link) and
 // what earlier saves left beside it, and saves killed at random moments.
-#include <gtest/gtest.h>
-
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <random>
-#include <thread>
-
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "game/BestScoreFile.h"
@@ -160,27 +158,39 @@ TEST_F(BestScoreFileTest, SaveHonoursThePlayersFileAndLeftovers) {
              ASSERT_TRUE(WriteBestScoreTo((d + "/shoot.bst").c_str(), 777));
              ASSERT_EQ(chmod((d + "/shoot.bst").c_str(), 0444), 0);
          },
-         false, 777, {"shoot.bst"}},
+         false,
+         777,
+         {"shoot.bst"}},
         {"leftover shoot.bst.tmp folder does not stop the save",
-         [](const std::string& d) { ASSERT_EQ(mkdir((d + "/shoot.bst.tmp").c_str(), 0700), 0); }, true, 4242,
+         [](const std::string& d) { ASSERT_EQ(mkdir((d + "/shoot.bst.tmp").c_str(), 0700), 0); },
+         true,
+         4242,
          {"shoot.bst", "shoot.bst.tmp"}},
         {"leftover shoot.bst.tmp file (a link to a full disk) removed",
-         [](const std::string& d) { ASSERT_EQ(symlink("/dev/full", (d + "/shoot.bst.tmp").c_str()), 0); }, true,
-         4242, {"shoot.bst"}},
+         [](const std::string& d) { ASSERT_EQ(symlink("/dev/full", (d + "/shoot.bst.tmp").c_str()), 0); },
+         true,
+         4242,
+         {"shoot.bst"}},
         {"leftovers of killed saves removed",
          [](const std::string& d) {
              std::ofstream(d + "/shoot.bst.0badf00d.tmp") << "BST";
              std::ofstream(d + "/shoot.bst.12345678.tmp");
          },
-         true, 4242, {"shoot.bst"}},
+         true,
+         4242,
+         {"shoot.bst"}},
         {"other files of the folder stay",
          [](const std::string& d) {
              std::ofstream(d + "/shoot.bst.bak") << "x";
              std::ofstream(d + "/shoot.tmp") << "x";
          },
-         true, 4242, {"shoot.bst", "shoot.bst.bak", "shoot.tmp"}},
+         true,
+         4242,
+         {"shoot.bst", "shoot.bst.bak", "shoot.tmp"}},
         {"a folder named shoot.bst left alone",
-         [](const std::string& d) { ASSERT_EQ(mkdir((d + "/shoot.bst").c_str(), 0700), 0); }, false, 0,
+         [](const std::string& d) { ASSERT_EQ(mkdir((d + "/shoot.bst").c_str(), 0700), 0); },
+         false,
+         0,
          {"shoot.bst"}},
     };
     for (const Case& c : cases) {

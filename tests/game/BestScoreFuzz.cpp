@@ -1,15 +1,15 @@
 // Fuzz target of the best-score file: the input as the content of a best-score file is read, the
 // score must be exactly what the 8-byte format gives (0 for anything else), and writing that
 // score back and reading it again must give it unchanged, with no temporary file left over.
+#include <dirent.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-
-#include <dirent.h>
-#include <unistd.h>
 
 #include "game/BestScoreFile.h"
 
@@ -18,8 +18,8 @@ namespace {
 const std::string& Folder() {
     static const std::string folder = [] {
         // A memory file system where there is one: the target writes a file every input.
-        std::string pattern = access("/dev/shm", W_OK) == 0 ? "/dev/shm/bestscorefuzz_XXXXXX"
-                                                             : "/tmp/bestscorefuzz_XXXXXX";
+        std::string pattern =
+            access("/dev/shm", W_OK) == 0 ? "/dev/shm/bestscorefuzz_XXXXXX" : "/tmp/bestscorefuzz_XXXXXX";
         if (!mkdtemp(&pattern[0])) std::abort();
         return pattern;
     }();

@@ -32,9 +32,7 @@ int ClickFlower(Board& board, int i) {
     return Frame(board);
 }
 
-const char* RomajiOf(const Board& board, int i) {
-    return kanaEntries[board.CardOf(i)].romaji;
-}
+const char* RomajiOf(const Board& board, int i) { return kanaEntries[board.CardOf(i)].romaji; }
 
 // A flying, unclicked flower whose romaji does (right) or does not match the target's; -1 if none.
 int FindFlower(const Board& board, bool right) {
@@ -210,9 +208,9 @@ TEST(BoardTest, CardsWithEqualRomajiAreInterchangeable) {
         bool right;
     };
     const Case cases[] = {
-        {2, 3, true},    {10, 11, true},  {2, 72, true},  {92, 2, true},
-        {4, 95, true},   {6, 76, true},   {8, 99, true},  {76, 96, true},
-        {0, 2, false},   {0, 90, false},  {10, 20, false}, {72, 76, false}, {78, 98, false},
+        {2, 3, true},    {10, 11, true},  {2, 72, true},   {92, 2, true}, {4, 95, true},
+        {6, 76, true},   {8, 99, true},   {76, 96, true},  {0, 2, false}, {0, 90, false},
+        {10, 20, false}, {72, 76, false}, {78, 98, false},
     };
     for (const Case& c : cases) {
         NewGame(1);

@@ -285,9 +285,9 @@ struct GraphCase {
     int level;
     int score;
     int bestScore;
-    int requested;     // SceneNone: no request
+    int requested;  // SceneNone: no request
     bool door;
-    int step;          // of the new transition
+    int step;  // of the new transition
     int levelAfter;
     bool bestWritten;
 };
@@ -299,8 +299,7 @@ const GraphCase graphCases[] = {
     {"out of lives", ScenePlay, PlayOutOfLives, 3, 10, 0, SceneGameOver, true, 5, 3, false},
     {"level cleared", ScenePlay, PlayLevelCleared, 3, 10, 0, ScenePlay, true, 5, 4, false},
     {"level 9 cleared", ScenePlay, PlayLevelCleared, 9, 10, 0, ScenePlay, true, 5, 10, false},
-    {"last level cleared", ScenePlay, PlayLevelCleared, 10, 10, 0, SceneGameOver, false, 4, 11,
-     false},
+    {"last level cleared", ScenePlay, PlayLevelCleared, 10, 10, 0, SceneGameOver, false, 4, 11, false},
     {"other play result", ScenePlay, 3, 2, 10, 0, SceneNone, false, 0, 2, false},
     {"game over, new best", SceneGameOver, 1, 4, 120, 80, SceneTitle, false, 2, 4, true},
     {"game over, no new best", SceneGameOver, 1, 4, 80, 80, SceneTitle, false, 2, 4, false},

@@ -5,7 +5,6 @@
 // through the result screen back to the title, closes the window and finds the score in
 // "shoot.bst" in the game's working directory.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -52,8 +51,7 @@ ProbeState ReadProbe(const std::string& file) {
         } else if (key == "scene") {
             words >> s.scene >> skip >> s.updates;
         } else if (key == "progress") {
-            words >> skip >> s.level >> skip >> s.lives >> skip >> s.score >> skip >> s.best >>
-                skip >> s.combo;
+            words >> skip >> s.level >> skip >> s.lives >> skip >> s.score >> skip >> s.best >> skip >> s.combo;
         } else if (key == "door") {
             words >> skip >> s.doorPhase >> skip >> s.doorPosition;
         } else if (key == "play") {
@@ -82,9 +80,7 @@ protected:
 
     void TearDown() override { game.Stop(); }
 
-    void StartGame() {
-        ASSERT_TRUE(game.StartGame()) << testsupport::ProgramFolder() << "/vorelin_probe";
-    }
+    void StartGame() { ASSERT_TRUE(game.StartGame()) << testsupport::ProgramFolder() << "/vorelin_probe"; }
 
     ProbeState Probe() {
         ProbeState s = ReadProbe(game.probeFile);
@@ -247,8 +243,8 @@ TEST_F(EndToEndPlay, LevelOneThenLivesLostThenResultAndBestScore) {
     EXPECT_EQ(WEXITSTATUS(game.exitStatus), 0);
 
     EXPECT_EQ(ReadBestScoreFrom((game.dir + "/shoot.bst").c_str()), scoreAfterLevelOne);
-    std::printf("level 1: %d right clicks, %d lives kept, score %d; game over after %.1f s\n",
-                rightClicks, livesAfterLevelOne, scoreAfterLevelOne, Now() - (deadline - 240.0));
+    std::printf("level 1: %d right clicks, %d lives kept, score %d; game over after %.1f s\n", rightClicks,
+                livesAfterLevelOne, scoreAfterLevelOne, Now() - (deadline - 240.0));
 }
 
 }  // namespace

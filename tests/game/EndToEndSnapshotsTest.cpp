@@ -48,8 +48,8 @@ struct Box {
 
 // How many of the fully opaque pixels of picture (on a grid), drawn with its top-left corner
 // at (left, top) and not under any of the covering boxes, match the frame within tolerance.
-void MatchPicture(const Bitmap& frame, const Picture& picture, int left, int top,
-                  const std::vector<Box>& covering, int& matched, int& sampled) {
+void MatchPicture(const Bitmap& frame, const Picture& picture, int left, int top, const std::vector<Box>& covering,
+                  int& matched, int& sampled) {
     matched = sampled = 0;
     for (int y = 2; y < picture.height; y += 7) {
         for (int x = 2; x < picture.width; x += 7) {
@@ -68,8 +68,8 @@ void MatchPicture(const Bitmap& frame, const Picture& picture, int left, int top
 
 // White frame with the logo at (170, 40).
 bool LooksLikeSplash(const Bitmap& frame, const Picture& logo, std::string& why) {
-    for (auto corner : {std::make_pair(3, 3), std::make_pair(636, 3), std::make_pair(3, 476),
-                        std::make_pair(636, 476)}) {
+    for (auto corner :
+         {std::make_pair(3, 3), std::make_pair(636, 3), std::make_pair(3, 476), std::make_pair(636, 476)}) {
         if (ChannelDistance(frame.At(corner.first, corner.second), 0xFFFFFF) > 8) {
             why = "corner not white";
             return false;
@@ -83,16 +83,15 @@ bool LooksLikeSplash(const Bitmap& frame, const Picture& logo, std::string& why)
 
 // The title and the girl pictures at their places; the butterfly and the blinking press
 // picture may lie over parts of them.
-bool LooksLikeTitle(const Bitmap& frame, const Picture& title, const Picture& girl,
-                    std::string& why) {
+bool LooksLikeTitle(const Bitmap& frame, const Picture& title, const Picture& girl, std::string& why) {
     std::vector<Box> moving = {{200, 100, 400, 233}, {410, 420, ScreenWidth, ScreenHeight}};
     int titleMatched, titleSampled, girlMatched, girlSampled;
     std::vector<Box> overTitle = moving;
     overTitle.push_back({29, 67, 29 + girl.width, 67 + girl.height});
     MatchPicture(frame, title, 360, 36, overTitle, titleMatched, titleSampled);
     MatchPicture(frame, girl, 29, 67, moving, girlMatched, girlSampled);
-    why = "title " + std::to_string(titleMatched) + " of " + std::to_string(titleSampled) +
-          ", girl " + std::to_string(girlMatched) + " of " + std::to_string(girlSampled);
+    why = "title " + std::to_string(titleMatched) + " of " + std::to_string(titleSampled) + ", girl " +
+          std::to_string(girlMatched) + " of " + std::to_string(girlSampled);
     return titleSampled > 20 && titleMatched * 10 >= titleSampled * 9 && girlSampled > 20 &&
            girlMatched * 10 >= girlSampled * 9;
 }
@@ -120,9 +119,7 @@ protected:
         for (int n = 1; n <= 2; ++n) std::remove(SnapshotFile(n).c_str());
     }
 
-    std::string SnapshotFile(int n) const {
-        return snapshots + "/snapshot_" + std::to_string(n) + ".bmp";
-    }
+    std::string SnapshotFile(int n) const { return snapshots + "/snapshot_" + std::to_string(n) + ".bmp"; }
 
     // Starts the program in its own working folder, so that a best-score file it writes lands
     // there and goes with it.
@@ -151,8 +148,8 @@ protected:
     // The program's window, searched by process and title.
     std::string FindWindow(int seconds) {
         for (int i = 0; i < seconds * 10; ++i) {
-            std::string found = Command("xdotool search --pid " + std::to_string(pid) +
-                                        " --name '^Vorelin$' 2>/dev/null");
+            std::string found =
+                Command("xdotool search --pid " + std::to_string(pid) + " --name '^Vorelin$' 2>/dev/null");
             size_t end = found.find('\n');
             if (end != std::string::npos && end > 0) return found.substr(0, end);
             Sleep(100);
@@ -166,9 +163,8 @@ protected:
 
     // Presses F12 until snapshot number n shows what accept wants; pictures of other moments
     // (black, mid-fade, the scene before) are deleted so the number stays free.
-    bool ShootUntil(const std::string& window, int n, int seconds,
-                    bool (*accept)(const Bitmap&, void*, std::string&), void* context,
-                    std::string& why) {
+    bool ShootUntil(const std::string& window, int n, int seconds, bool (*accept)(const Bitmap&, void*, std::string&),
+                    void* context, std::string& why) {
         auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         while (std::chrono::steady_clock::now() < until) {
             Key(window, "F12");
@@ -176,8 +172,8 @@ protected:
             Bitmap frame;
             if (Exists(SnapshotFile(n))) {
                 Sleep(100);  // let the writer finish the file
-                if (ReadBitmap(SnapshotFile(n), frame) && frame.width == ScreenWidth &&
-                    frame.height == ScreenHeight && accept(frame, context, why)) {
+                if (ReadBitmap(SnapshotFile(n), frame) && frame.width == ScreenWidth && frame.height == ScreenHeight &&
+                    accept(frame, context, why)) {
                     return true;
                 }
                 std::remove(SnapshotFile(n).c_str());

@@ -11,15 +11,13 @@ namespace {
 
 using playworld::PictureSize;
 
-const Sprite& Glyph() {
-    return *kanaEntries[0].glyph;
-}
+const Sprite& Glyph() { return *kanaEntries[0].glyph; }
 
 TEST(FlowerTest, FlightFromBottomLine) {
     REQUIRE_WORLD();
     struct Case {
         float vy;
-        float rise;    // pixels above the start at the top of the flight
+        float rise;     // pixels above the start at the top of the flight
         int goneAfter;  // frames until the centre is back on the bottom line
     };
     const Case cases[] = {{-2.0f, 222.0f, 443}, {-3.0f, 500.0f, 666}};

@@ -4,7 +4,6 @@
 // confusion list read back from the game's snapshots (F12) against the record file the game
 // wrote; a second run of the program shows the same tint from the file.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -56,15 +55,13 @@ ProbeState ReadProbe(const std::string& file) {
         } else if (key == "board") {
             words >> skip >> s.active >> skip >> skip >> skip >> skip >> skip >> s.target;
         } else if (key == "practice") {
-            words >> skip >> s.heard >> skip >> s.missed >> skip >> s.answered >> skip >>
-                s.targetIndex;
+            words >> skip >> s.heard >> skip >> s.missed >> skip >> s.answered >> skip >> s.targetIndex;
         } else if (key == "setup") {
             words >> skip >> s.rows;
         } else if (key == "record") {
             words >> skip >> s.listOpen >> skip >> s.drill;
         } else if (key == "results") {
-            words >> skip >> s.resultsAnswered >> skip >> s.resultsFirst >> skip >>
-                s.resultsMistakes;
+            words >> skip >> s.resultsAnswered >> skip >> s.resultsFirst >> skip >> s.resultsMistakes;
         } else if (key == "flower") {
             s.flowers.push_back(testsupport::ReadProbeFlower(words));
         }
@@ -93,9 +90,7 @@ protected:
 
     void TearDown() override { game.Stop(); }
 
-    void StartGame() {
-        ASSERT_TRUE(game.StartGame()) << testsupport::ProgramFolder() << "/vorelin_probe";
-    }
+    void StartGame() { ASSERT_TRUE(game.StartGame()) << testsupport::ProgramFolder() << "/vorelin_probe"; }
 
     ProbeState Probe() {
         ProbeState s = ReadProbe(game.probeFile);
@@ -153,8 +148,7 @@ void CellOf(int card, int* x, int* y) {
 int TintIn(const gametest::Bitmap& frame, int card, bool (*test)(uint32_t)) {
     int x, y;
     CellOf(card, &x, &y);
-    return CountIn(frame, x + 3, y + 3, x + 7, y + 37, test) +
-           CountIn(frame, x + 33, y + 3, x + 37, y + 37, test);
+    return CountIn(frame, x + 3, y + 3, x + 7, y + 37, test) + CountIn(frame, x + 33, y + 3, x + 37, y + 37, test);
 }
 
 TEST_F(RecordEndToEnd, MissesInARoundShowInTheResultsTheTintAndTheConfusionList) {
@@ -199,8 +193,7 @@ TEST_F(RecordEndToEnd, MissesInARoundShowInTheResultsTheTintAndTheConfusionList)
 
     // The game kept the round in its record as the round ended.
     LearningRecord record;
-    ASSERT_EQ(LoadLearningRecordFrom((game.dir + "/learning.rec").c_str(), record, nullptr, 0),
-              RecordRead);
+    ASSERT_EQ(LoadLearningRecordFrom((game.dir + "/learning.rec").c_str(), record, nullptr, 0), RecordRead);
     std::vector<int> asked, missedCards;
     int pairs = 0;
     for (int card = 0; card < LearningRecord::Cards; ++card) {
@@ -212,8 +205,8 @@ TEST_F(RecordEndToEnd, MissesInARoundShowInTheResultsTheTintAndTheConfusionList)
     for (const ConfusionPair& p : record.pairs) pairs += static_cast<int>(p.times);
     EXPECT_EQ(pairs, 2) << "two wrong clicks, two pairs counted";
     ASSERT_GE(missedCards.size(), 1u);
-    EXPECT_GE(record.kana[missedCards[0]].timedRight + record.kana[missedCards.back()].timedRight,
-              1u) << "the right answer was timed";
+    EXPECT_GE(record.kana[missedCards[0]].timedRight + record.kana[missedCards.back()].timedRight, 1u)
+        << "the right answer was timed";
 
     // The results: one line of the record per kana asked, at the record's column.
     gametest::Bitmap frame;
@@ -290,8 +283,7 @@ TEST_F(RecordEndToEnd, MissesInARoundShowInTheResultsTheTintAndTheConfusionList)
     game.Close(15.0);
     ASSERT_FALSE(game.Running());
     LearningRecord after;
-    EXPECT_EQ(LoadLearningRecordFrom((game.dir + "/learning.rec").c_str(), after, nullptr, 0),
-              RecordRead);
+    EXPECT_EQ(LoadLearningRecordFrom((game.dir + "/learning.rec").c_str(), after, nullptr, 0), RecordRead);
     EXPECT_TRUE(after.Encode() == record.Encode()) << "a run without answers changes nothing";
 }
 

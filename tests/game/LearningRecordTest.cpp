@@ -6,7 +6,6 @@
 // "my confusions" groups and waves through the real board (both kana of a pair in one wave, the
 // built-in groups when the record is empty).
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -103,9 +102,7 @@ void Rehash(std::vector<unsigned char>& b) {
     Put32(b, 16, h);
 }
 
-bool SameRecord(const LearningRecord& a, const LearningRecord& b) {
-    return a.Encode() == b.Encode();
-}
+bool SameRecord(const LearningRecord& a, const LearningRecord& b) { return a.Encode() == b.Encode(); }
 
 TEST(LearningRecord, AnswersCountAskedFirstRightTimesStreaksAndPairs) {
     LearningRecord r;
@@ -187,8 +184,8 @@ TEST(LearningRecordFile, ATableOfFilesReadBack) {
         return b;
     };
     std::vector<unsigned char> huge = good;
-    Put32(huge, LearningRecord::HeaderSize, 0xFFFFFFFFu);       // asked of card 0
-    Put32(huge, LearningRecord::HeaderSize + 4, 0xFFFFFFFFu);   // right at the first try
+    Put32(huge, LearningRecord::HeaderSize, 0xFFFFFFFFu);      // asked of card 0
+    Put32(huge, LearningRecord::HeaderSize + 4, 0xFFFFFFFFu);  // right at the first try
     Rehash(huge);
     std::vector<unsigned char> impossible = good;
     Put32(impossible, LearningRecord::HeaderSize + 4, 5);  // right more often than asked
@@ -216,17 +213,19 @@ TEST(LearningRecordFile, ATableOfFilesReadBack) {
         {"good", true, good, RecordRead, true},
         {"missing", false, {}, RecordFresh, false},
         {"empty", true, {}, RecordSetAside, false},
-        {"header only", true, std::vector<unsigned char>(good.begin(), good.begin() + 20),
-         RecordSetAside, false},
-        {"short by one byte", true, std::vector<unsigned char>(good.begin(), good.end() - 1),
-         RecordSetAside, false},
-        {"one byte more", true, [&good] { auto b = good; b.push_back(0); return b; }(),
+        {"header only", true, std::vector<unsigned char>(good.begin(), good.begin() + 20), RecordSetAside, false},
+        {"short by one byte", true, std::vector<unsigned char>(good.begin(), good.end() - 1), RecordSetAside, false},
+        {"one byte more", true,
+         [&good] {
+             auto b = good;
+             b.push_back(0);
+             return b;
+         }(),
          RecordSetAside, false},
         {"foreign", true, std::vector<unsigned char>(bst, bst + sizeof bst), RecordSetAside, false},
         {"another version", true, changed(4, 2, true), RecordSetAside, false},
         {"another kana record size", true, changed(6, 28, true), RecordSetAside, false},
-        {"a changed count", true, changed(LearningRecord::HeaderSize + 32, 9, false),
-         RecordSetAside, false},
+        {"a changed count", true, changed(LearningRecord::HeaderSize + 32, 9, false), RecordSetAside, false},
         {"a pair of no card", true, changed(pairs, 200, true), RecordSetAside, false},
         {"a pair counted twice", true, twoPairs, RecordSetAside, false},
         {"right more often than asked", true, impossible, RecordSetAside, false},
@@ -384,18 +383,17 @@ TEST(LearningWeights, TheRuleAndDrawsOverManyPicks) {
         k.streak = streak;
         k.lastAsked = 1;
     };
-    set(1, 10, 10, 500, 10);   // known well and fast: 1/16
-    set(2, 10, 10, 500, 1);    // right, one quick in a row: 1/2
-    set(3, 10, 5, 900, 0);     // half missed: 3
-    set(4, 10, 0, 900, 0);     // all missed: 5
-    set(5, 10, 10, 2600, 0);   // right but slow: 2
-    set(6, 10, 0, 3000, 0);    // missed and slow: 6
+    set(1, 10, 10, 500, 10);  // known well and fast: 1/16
+    set(2, 10, 10, 500, 1);   // right, one quick in a row: 1/2
+    set(3, 10, 5, 900, 0);    // half missed: 3
+    set(4, 10, 0, 900, 0);    // all missed: 5
+    set(5, 10, 10, 2600, 0);  // right but slow: 2
+    set(6, 10, 0, 3000, 0);   // missed and slow: 6
     struct Case {
         int card;
         float weight;
     };
-    const Case cases[] = {{0, 2.0f}, {1, 1.0f / 16}, {2, 0.5f}, {3, 3.0f},
-                          {4, 5.0f}, {5, 2.0f},      {6, 6.0f}};
+    const Case cases[] = {{0, 2.0f}, {1, 1.0f / 16}, {2, 0.5f}, {3, 3.0f}, {4, 5.0f}, {5, 2.0f}, {6, 6.0f}};
     std::vector<int> cards;
     double total = 0;
     for (const Case& c : cases) {
@@ -500,8 +498,8 @@ TEST(LearningRecordListens, TheGamesAnswersAreCounted) {
         heard = board.CardOf(board.target);
         int wrong = -1;
         for (int i = 0; i < static_cast<int>(board.flowers.size()); ++i) {
-            if (!board.flowers[i].clicked && std::strcmp(kanaEntries[board.CardOf(i)].romaji,
-                                                         kanaEntries[heard].romaji) != 0) {
+            if (!board.flowers[i].clicked &&
+                std::strcmp(kanaEntries[board.CardOf(i)].romaji, kanaEntries[heard].romaji) != 0) {
                 wrong = i;
             }
         }

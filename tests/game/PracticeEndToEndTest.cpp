@@ -6,7 +6,6 @@
 // the target flies, and the results screen shows its summary lines and the wrong answer's
 // glyphs. Finally the settings file holds the rows chosen.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -56,13 +55,11 @@ ProbeState ReadProbe(const std::string& file) {
         } else if (key == "board") {
             words >> skip >> s.active >> skip >> skip >> skip >> skip >> skip >> s.target;
         } else if (key == "practice") {
-            words >> skip >> s.heard >> skip >> s.missed >> skip >> s.answered >> skip >>
-                s.targetIndex;
+            words >> skip >> s.heard >> skip >> s.missed >> skip >> s.answered >> skip >> s.targetIndex;
         } else if (key == "setup") {
             words >> skip >> s.rows;
         } else if (key == "results") {
-            words >> skip >> s.resultsAnswered >> skip >> s.resultsFirst >> skip >>
-                s.resultsMistakes;
+            words >> skip >> s.resultsAnswered >> skip >> s.resultsFirst >> skip >> s.resultsMistakes;
         } else if (key == "flower") {
             s.flowers.push_back(testsupport::ReadProbeFlower(words));
         }
@@ -91,9 +88,7 @@ protected:
 
     void TearDown() override { game.Stop(); }
 
-    void StartGame() {
-        ASSERT_TRUE(game.StartGame()) << testsupport::ProgramFolder() << "/vorelin_probe";
-    }
+    void StartGame() { ASSERT_TRUE(game.StartGame()) << testsupport::ProgramFolder() << "/vorelin_probe"; }
 
     ProbeState Probe() {
         ProbeState s = ReadProbe(game.probeFile);
@@ -193,8 +188,7 @@ TEST_F(PracticeEndToEnd, TitleSetupRoundWithAMissResultsAndBack) {
     const int cx = static_cast<int>(marked.x);
     const int cy = static_cast<int>(marked.y);
     int near = CountIn(frame, cx - reach, cy - reach, cx + reach, cy + reach, Ring);
-    EXPECT_GT(near, 300) << "the ring around the marked flower at " << marked.x << ","
-                         << marked.y;
+    EXPECT_GT(near, 300) << "the ring around the marked flower at " << marked.x << "," << marked.y;
     EXPECT_EQ(CountIn(frame, 0, 0, 640, 480, Ring), near) << "and nowhere else";
     for (const ProbeFlower& f : s.flowers) EXPECT_EQ(f.marked, f.index == marked.index ? 1 : 0);
 

@@ -17,8 +17,8 @@
 #include "game/Board.h"
 #include "game/BoardRules.h"
 #include "game/Flower.h"
-#include "game/PracticeSettings.h"
 #include "game/PlayScene.h"
+#include "game/PracticeSettings.h"
 #include "game/PracticeStats.h"
 #include "game/SceneDirector.h"
 #include "tests/support/GameWindow.h"
@@ -88,9 +88,7 @@ void StartPractice(Board& board, uint32_t seed) {
 int Seconds100(float seconds) { return static_cast<int>(std::lround(seconds * 100.0f)); }
 
 // The sample of a card as the sound module reports it, from a playback of its own.
-float SampleSeconds(int card) {
-    return Audio::ChannelSeconds(Audio::PlayEffect(kanaEntries[card].sound));
-}
+float SampleSeconds(int card) { return Audio::ChannelSeconds(Audio::PlayEffect(kanaEntries[card].sound)); }
 
 TEST(PracticeRules, ClicksBeforeTheSoundHasEndedAreNotJudged) {
     REQUIRE_WORLD();
@@ -182,8 +180,7 @@ TEST(PracticeRules, RightClickAndRReplayTheTargetsSample) {
         float played = Audio::ChannelSeconds(board.cueChannel);
         float seconds = SampleSeconds(board.CardOf(board.target));
         ASSERT_GT(seconds, 0.05f);
-        EXPECT_EQ(Seconds100(played), Seconds100(seconds))
-            << "the playback is of the target's own sample";
+        EXPECT_EQ(Seconds100(played), Seconds100(seconds)) << "the playback is of the target's own sample";
         EXPECT_NEAR(board.soundLeft, seconds, 0.011f) << "the end of the sound counted anew";
         EXPECT_EQ(board.answered, 0) << "a right click is no answer";
         EXPECT_FALSE(board.flowers[board.target].clicked);
@@ -246,8 +243,7 @@ TEST(PracticeRules, AMissKeepsAndMarksTheTargetReplaysItAndCostsNothing) {
         EXPECT_EQ(board.cuePlays, plays + 1) << "its sound again";
         float played = Audio::ChannelSeconds(board.cueChannel);
         EXPECT_EQ(Seconds100(played), Seconds100(SampleSeconds(heardCard)));
-        const char* romaji =
-            RomajiText(heardCard, style == RomajiGame ? RomajiGame : RomajiHepburn);
+        const char* romaji = RomajiText(heardCard, style == RomajiGame ? RomajiGame : RomajiHepburn);
         EXPECT_STREQ(board.ShownRomaji(), romaji) << "the romaji shows after a miss, in any style";
         EXPECT_EQ(board.flowers[target].flower->markRing, board.ringSprite);
         ASSERT_NE(board.ringSprite, nullptr);
@@ -258,8 +254,7 @@ TEST(PracticeRules, AMissKeepsAndMarksTheTargetReplaysItAndCostsNothing) {
         ASSERT_EQ(practiceStats.mistakes.size(), 1u);
         EXPECT_EQ(practiceStats.mistakes[0].heardCard, heardCard);
         EXPECT_EQ(practiceStats.mistakes[0].clickedCard, wrongCard);
-        EXPECT_NE(std::find(board.askAgain.begin(), board.askAgain.end(), wrongCard),
-                  board.askAgain.end());
+        EXPECT_NE(std::find(board.askAgain.begin(), board.askAgain.end(), wrongCard), board.askAgain.end());
 
         // The right flower now: an answer, but not at the first try.
         ClickFlower(board, target);
@@ -354,7 +349,10 @@ TEST(PracticeRules, WavesHoldOnlyTheChosenRowsAndScript) {
         int script;
     };
     const Case cases[] = {
-        {0x001, ScriptBoth}, {0x200, ScriptHiragana}, {0x024, ScriptKatakana}, {0x3FF, ScriptBoth},
+        {0x001, ScriptBoth},
+        {0x200, ScriptHiragana},
+        {0x024, ScriptKatakana},
+        {0x3FF, ScriptBoth},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rows);
@@ -394,8 +392,7 @@ TEST(PracticeRules, RomajiInEachStyle) {
         const char* game;
     };
     const Case cases[] = {
-        {2, 1, "shi", "si"}, {3, 1, "chi", "ti"}, {3, 2, "tsu", "tu"}, {5, 2, "fu", "hu"},
-        {9, 4, "o", "o"},
+        {2, 1, "shi", "si"}, {3, 1, "chi", "ti"}, {3, 2, "tsu", "tu"}, {5, 2, "fu", "hu"}, {9, 4, "o", "o"},
     };
     const int other = KanaCardIndex(1, 0, 0);  // ka: a wrong answer for each of them
     for (const Case& c : cases) {
@@ -469,8 +466,7 @@ TEST(PracticeRules, SpacePausesTheRoundEscLeavesIt) {
 
 // The angle of a drawn quad's top edge.
 float QuadAngle(const Sprite& sprite) {
-    return std::atan2(sprite.quad.v[1].y - sprite.quad.v[0].y,
-                      sprite.quad.v[1].x - sprite.quad.v[0].x);
+    return std::atan2(sprite.quad.v[1].y - sprite.quad.v[0].y, sprite.quad.v[1].x - sprite.quad.v[0].x);
 }
 
 TEST(PracticeRules, KanaAreDrawnUpright) {

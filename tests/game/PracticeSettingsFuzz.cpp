@@ -36,15 +36,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fclose(file);
 
     PracticeSettings read = ReadPracticeSettingsFrom(name);
-    if (read.rows == 0 || read.rows >= (1u << 10) || read.script < 0 ||
-        read.script >= PracticeScripts || read.romajiStyle < 0 ||
-        read.romajiStyle >= RomajiStyles) {
+    if (read.rows == 0 || read.rows >= (1u << 10) || read.script < 0 || read.script >= PracticeScripts ||
+        read.romajiStyle < 0 || read.romajiStyle >= RomajiStyles) {
         std::abort();
     }
     if (!WritePracticeSettingsTo(name, read)) std::abort();
     PracticeSettings again = ReadPracticeSettingsFrom(name);
-    if (again.rows != read.rows || again.script != read.script ||
-        again.romajiStyle != read.romajiStyle) {
+    if (again.rows != read.rows || again.script != read.script || again.romajiStyle != read.romajiStyle) {
         std::abort();
     }
     std::remove(name);

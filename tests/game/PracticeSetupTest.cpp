@@ -140,9 +140,7 @@ protected:
         return result;
     }
 
-    static int RowY(int row) {
-        return PracticeSetupScene::ChartY + PracticeSetupScene::Cell * row + 20;
-    }
+    static int RowY(int row) { return PracticeSetupScene::ChartY + PracticeSetupScene::Cell * row + 20; }
 
     // The working folder is the test's own, so the settings file starts missing.
     WorkingFolder here;
@@ -312,12 +310,9 @@ TEST(PracticeResults, SummaryLines) {
         const char* lines[3];
     };
     const Case cases[] = {
-        {50, 41, 61.5f,
-         {"Answered: 50", "Right at first try: 41 (82%)", "Mean time after the sound: 1.23 s"}},
-        {3, 2, 1.0f,
-         {"Answered: 3", "Right at first try: 2 (67%)", "Mean time after the sound: 0.33 s"}},
-        {0, 0, 0.0f,
-         {"Answered: 0", "Right at first try: 0 (0%)", "Mean time after the sound: 0.00 s"}},
+        {50, 41, 61.5f, {"Answered: 50", "Right at first try: 41 (82%)", "Mean time after the sound: 1.23 s"}},
+        {3, 2, 1.0f, {"Answered: 3", "Right at first try: 2 (67%)", "Mean time after the sound: 0.33 s"}},
+        {0, 0, 0.0f, {"Answered: 0", "Right at first try: 0 (0%)", "Mean time after the sound: 0.00 s"}},
     };
     for (const Case& c : cases) {
         practiceStats.answered = c.answered;

@@ -23,9 +23,9 @@ const NameCase nameCases[] = {
     {"snapshot_10.bmp", 10},
     {"snapshot_007.bmp", 7},
     {"snapshot_12", 12},
-    {"old_snapshot_4.bmp", 4},          // the prefix may stand anywhere
-    {"snapshot_3_snapshot_9.bmp", 3},   // only its first occurrence counts
-    {"SNAPSHOT_9.BMP", -1},             // the prefix search is case-sensitive
+    {"old_snapshot_4.bmp", 4},         // the prefix may stand anywhere
+    {"snapshot_3_snapshot_9.bmp", 3},  // only its first occurrence counts
+    {"SNAPSHOT_9.BMP", -1},            // the prefix search is case-sensitive
     {"Snapshot_5.bmp", -1},
     {"snapshot_.bmp", -1},
     {"snapshot_x1.bmp", -1},
@@ -52,8 +52,7 @@ const FolderCase folderCases[] = {
     {"gaps are not filled", {"snapshot_3.bmp", "snapshot_10.bmp"}, true, "snapshot_11.bmp"},
     {"leading zeros", {"snapshot_007.bmp"}, true, "snapshot_8.bmp"},
     {"upper-case name skipped", {"SNAPSHOT_9.BMP", "snapshot_2.bmp"}, true, "snapshot_3.bmp"},
-    {"foreign names skipped", {"notes.txt", "snapshot_x.bmp", "shot_5.bmp"}, true,
-     "snapshot_1.bmp"},
+    {"foreign names skipped", {"notes.txt", "snapshot_x.bmp", "shot_5.bmp"}, true, "snapshot_1.bmp"},
     {"folders skipped", {"snapshot_40/", "snapshot_4.bmp"}, true, "snapshot_5.bmp"},
     {"no number left", {"snapshot_2147483647.bmp"}, true, nullptr},
 };

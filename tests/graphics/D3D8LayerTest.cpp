@@ -92,10 +92,8 @@ TEST_F(LayerTest, AnEarlierUnrelatedGlErrorFailsNoAllocation) {
     glEnableCall(0xffff);
     IDirect3DSurface8* depth = nullptr;
     EXPECT_EQ(device->CreateDepthStencilSurface(4, 4, D3DFMT_D16, D3DMULTISAMPLE_NONE, &depth), D3D_OK);
-    if (texture)
-        texture->Release();
-    if (depth)
-        depth->Release();
+    if (texture) texture->Release();
+    if (depth) depth->Release();
 }
 
 }  // namespace

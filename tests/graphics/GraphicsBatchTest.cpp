@@ -14,8 +14,7 @@ TEST_F(BatchTest, ThousandQuadsAreOneDrawAndTheNextStartsAnother) {
     Quad q = MakeQuad(0, 0, 4, 4, 0.5f, 0xffffffff);
     ASSERT_TRUE(graphics->BeginScene(nullptr));
     D3D8_ResetCounters(device);
-    for (int i = 0; i < 1000; i++)
-        graphics->RenderQuad(q);
+    for (int i = 0; i < 1000; i++) graphics->RenderQuad(q);
     EXPECT_EQ(Counters().drawCalls, 0u) << "nothing is drawn before the batch is full";
     graphics->RenderQuad(q);
     EXPECT_EQ(Counters().drawCalls, 1u);

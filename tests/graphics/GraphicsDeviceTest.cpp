@@ -1,8 +1,8 @@
 // Render targets, the lost-device path, resizing, fullscreen and snapshots.
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
-
-#include <unistd.h>
 
 #include "tests/support/GraphicsFixture.h"
 
@@ -66,8 +66,7 @@ TEST_F(DeviceTest, LostDeviceSkipsFramesThenResetsEveryTargetAndCallsBackOnce) {
     graphics->restoreCallback = CountRestore;
 
     D3D8_LoseDevice(device, 3);
-    for (int frame = 0; frame < 3; frame++)
-        EXPECT_FALSE(graphics->BeginScene(nullptr)) << "frame " << frame;
+    for (int frame = 0; frame < 3; frame++) EXPECT_FALSE(graphics->BeginScene(nullptr)) << "frame " << frame;
     EXPECT_EQ(restoreCalls, 0);
     ASSERT_TRUE(graphics->BeginScene(nullptr));
     graphics->EndScene();
@@ -177,4 +176,3 @@ TEST_F(DeviceTest, WindowDestroyedBeforeTheGraphicsIsReleasedSafely) {
 }
 
 }  // namespace
-

@@ -3,8 +3,8 @@
 // they run alone (other programs' tests on the same display would see them).
 #include <SDL.h>
 
-#include "tests/support/GraphicsFixture.h"
 #include "platform/win32/Win32Links.h"
+#include "tests/support/GraphicsFixture.h"
 
 namespace {
 
@@ -50,8 +50,7 @@ TEST_F(FullscreenTest, FullscreenAndBackRestoresTheWindow) {
 void PumpFor(int milliseconds) {
     MSG msg;
     for (int waited = 0; waited < milliseconds; waited += 10) {
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageA(&msg);
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
         SDL_Delay(10);
     }
 }

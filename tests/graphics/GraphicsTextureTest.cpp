@@ -1,10 +1,10 @@
 // Image files into textures: sizes, formats, and a table of files well-formed and broken.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <utility>
-
-#include <unistd.h>
 
 #include "tests/support/GraphicsFixture.h"
 
@@ -20,8 +20,7 @@ TEST_F(TextureTest, JpegOf640x480KeepsItsImageSizeInAPowerOfTwoTexture) {
     // Left half red, right half blue; the texture beyond the image is transparent black.
     std::vector<uint32_t> image(640 * 480);
     for (int y = 0; y < 480; y++)
-        for (int x = 0; x < 640; x++)
-            image[y * 640 + x] = x < 32 ? 0xffff0000 : 0xff0000ff;
+        for (int x = 0; x < 640; x++) image[y * 640 + x] = x < 32 ? 0xffff0000 : 0xff0000ff;
     Texture tex = LoadBytes(graphics, EncodeImage("jpg", 640, 480, image));
     ASSERT_NE(tex, nullptr);
     EXPECT_EQ(graphics->TextureWidth(tex, true), 640);
@@ -34,10 +33,10 @@ TEST_F(TextureTest, JpegOf640x480KeepsItsImageSizeInAPowerOfTwoTexture) {
 
     // Texels 0..63 of the image 1:1 at the left; texels 608..671 (across the image's right edge)
     // at the right.
-    DrawFrame({MakeQuad(0, 0, 64, 32, 0.5f, 0xffffffff, tex, AlphaBlend, 0, 0, 64.0f / 1024, 32.0f / 512),
-               MakeQuad(0, 32, 64, 64, 0.5f, 0xffffffff, tex, AlphaBlend, 608.0f / 1024, 0, 672.0f / 1024,
-                        32.0f / 512)},
-              0xff00ff00);
+    DrawFrame(
+        {MakeQuad(0, 0, 64, 32, 0.5f, 0xffffffff, tex, AlphaBlend, 0, 0, 64.0f / 1024, 32.0f / 512),
+         MakeQuad(0, 32, 64, 64, 0.5f, 0xffffffff, tex, AlphaBlend, 608.0f / 1024, 0, 672.0f / 1024, 32.0f / 512)},
+        0xff00ff00);
     std::vector<uint32_t> pixels = ReadBackBuffer();
     EXPECT_TRUE(Near(Pixel(pixels, 10, 10), 0xffff0000, 8)) << Hex(Pixel(pixels, 10, 10));
     EXPECT_TRUE(Near(Pixel(pixels, 50, 10), 0xff0000ff, 8)) << Hex(Pixel(pixels, 50, 10));
@@ -72,8 +71,7 @@ std::vector<uint8_t> MakeDds(D3DFORMAT format, uint32_t w, uint32_t h, const std
         {D3DFMT_DXT5, 0x4, D3DFMT_DXT5, 0, 0, 0, 0, 0},
     };
     for (const Layout& l : layouts) {
-        if (l.format != format)
-            continue;
+        if (l.format != format) continue;
         put(80, l.flags);
         put(84, l.fourCC);
         put(88, l.bits);
@@ -85,10 +83,8 @@ std::vector<uint8_t> MakeDds(D3DFORMAT format, uint32_t w, uint32_t h, const std
     put(108, 0x1000);
     bool dxt = format == D3DFMT_DXT1 || format == D3DFMT_DXT3 || format == D3DFMT_DXT5;
     size_t units = dxt ? ((w + 3) / 4) * ((h + 3) / 4) : (size_t)w * h;
-    for (size_t i = 0; i < units; i++)
-        f.insert(f.end(), unit.begin(), unit.end());
-    if (truncate)
-        f.resize(f.size() - 1);
+    for (size_t i = 0; i < units; i++) f.insert(f.end(), unit.begin(), unit.end());
+    if (truncate) f.resize(f.size() - 1);
     return f;
 }
 
@@ -96,10 +92,10 @@ struct ImageCase {
     const char* name;
     std::vector<uint8_t> file;
     bool loads;
-    D3DFORMAT format;       // of the texture
-    int imageWidth;         // from the file
+    D3DFORMAT format;  // of the texture
+    int imageWidth;    // from the file
     int textureWidth;
-    uint32_t shows;         // pixel drawn 1:1 in mode 2 over grey 0xff404040
+    uint32_t shows;  // pixel drawn 1:1 in mode 2 over grey 0xff404040
 };
 
 // The first frame of a 1 x 1 GIF whose only pixel is red.
@@ -113,8 +109,7 @@ TEST_F(TextureTest, ImageFilesWellFormedAndBroken) {
     std::vector<uint8_t> png = EncodeImage("png", 3, 3, pixels3x3);
     std::vector<uint8_t> truncatedPng(png.begin(), png.begin() + (long)png.size() / 2);
     std::vector<uint8_t> garbage(200);
-    for (size_t i = 0; i < garbage.size(); i++)
-        garbage[i] = (uint8_t)(i * 37 + 11);
+    for (size_t i = 0; i < garbage.size(); i++) garbage[i] = (uint8_t)(i * 37 + 11);
     std::vector<uint8_t> headerOnlyDds = MakeDds(D3DFMT_A8R8G8B8, 4, 4, {});
     std::vector<uint8_t> unknownDds = MakeDds(D3DFMT_DXT1, 4, 4, std::vector<uint8_t>(8, 0));
     std::memcpy(&unknownDds[84], "ATI2", 4);
@@ -125,20 +120,30 @@ TEST_F(TextureTest, ImageFilesWellFormedAndBroken) {
 
     const std::vector<ImageCase> cases = {
         {"png with alpha", png, true, D3DFMT_A8R8G8B8, 3, 4, 0xffa02020},
-        {"bmp", EncodeImage("bmp", 3, 3, std::vector<uint32_t>(9, 0xff00ff00)), true, D3DFMT_A8R8G8B8, 3, 4, 0xff00ff00},
-        {"tga", EncodeImage("tga", 5, 2, std::vector<uint32_t>(10, 0xff0000ff)), true, D3DFMT_A8R8G8B8, 5, 8, 0xff0000ff},
+        {"bmp", EncodeImage("bmp", 3, 3, std::vector<uint32_t>(9, 0xff00ff00)), true, D3DFMT_A8R8G8B8, 3, 4,
+         0xff00ff00},
+        {"tga", EncodeImage("tga", 5, 2, std::vector<uint32_t>(10, 0xff0000ff)), true, D3DFMT_A8R8G8B8, 5, 8,
+         0xff0000ff},
         {"gif", RedGif, true, D3DFMT_A8R8G8B8, 1, 1, 0xffff0000},
-        {"dds A8R8G8B8", MakeDds(D3DFMT_A8R8G8B8, 4, 4, {0x00, 0xff, 0x00, 0xff}), true, D3DFMT_A8R8G8B8, 4, 4, 0xff00ff00},
-        {"dds X8R8G8B8 ignores alpha", MakeDds(D3DFMT_X8R8G8B8, 4, 4, {0x00, 0x00, 0xff, 0x00}), true, D3DFMT_X8R8G8B8, 4, 4, 0xffff0000},
+        {"dds A8R8G8B8", MakeDds(D3DFMT_A8R8G8B8, 4, 4, {0x00, 0xff, 0x00, 0xff}), true, D3DFMT_A8R8G8B8, 4, 4,
+         0xff00ff00},
+        {"dds X8R8G8B8 ignores alpha", MakeDds(D3DFMT_X8R8G8B8, 4, 4, {0x00, 0x00, 0xff, 0x00}), true, D3DFMT_X8R8G8B8,
+         4, 4, 0xffff0000},
         {"dds R5G6B5", MakeDds(D3DFMT_R5G6B5, 3, 3, {0x1f, 0x00}), true, D3DFMT_R5G6B5, 3, 4, 0xff0000ff},
         {"dds A1R5G5B5 alpha 0", MakeDds(D3DFMT_A1R5G5B5, 2, 2, {0x00, 0x7c}), true, D3DFMT_A1R5G5B5, 2, 2, grey},
         {"dds X1R5G5B5", MakeDds(D3DFMT_X1R5G5B5, 2, 2, {0x00, 0x7c}), true, D3DFMT_X1R5G5B5, 2, 2, 0xffff0000},
         {"dds A4R4G4B4", MakeDds(D3DFMT_A4R4G4B4, 1, 1, {0xf0, 0xf0}), true, D3DFMT_A4R4G4B4, 1, 1, 0xff00ff00},
-        {"dds DXT1", MakeDds(D3DFMT_DXT1, 4, 4, {0x00, 0xf8, 0x00, 0x00, 0, 0, 0, 0}), true, D3DFMT_DXT1, 4, 4, 0xffff0000},
-        {"dds DXT1 2x2", MakeDds(D3DFMT_DXT1, 2, 2, {0x00, 0xf8, 0x00, 0x00, 0, 0, 0, 0}), true, D3DFMT_DXT1, 2, 2, 0xffff0000},
-        {"dds DXT1 transparent", MakeDds(D3DFMT_DXT1, 4, 4, {0, 0, 0x00, 0xf8, 0xff, 0xff, 0xff, 0xff}), true, D3DFMT_DXT1, 4, 4, grey},
-        {"dds DXT3", MakeDds(D3DFMT_DXT3, 4, 4, {0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xe0, 0x07, 0, 0, 0, 0, 0, 0}), true, D3DFMT_DXT3, 4, 4, 0xff00ff00},
-        {"dds DXT5", MakeDds(D3DFMT_DXT5, 4, 4, {0xff, 0x00, 0, 0, 0, 0, 0, 0, 0x1f, 0x00, 0, 0, 0, 0, 0, 0}), true, D3DFMT_DXT5, 4, 4, 0xff0000ff},
+        {"dds DXT1", MakeDds(D3DFMT_DXT1, 4, 4, {0x00, 0xf8, 0x00, 0x00, 0, 0, 0, 0}), true, D3DFMT_DXT1, 4, 4,
+         0xffff0000},
+        {"dds DXT1 2x2", MakeDds(D3DFMT_DXT1, 2, 2, {0x00, 0xf8, 0x00, 0x00, 0, 0, 0, 0}), true, D3DFMT_DXT1, 2, 2,
+         0xffff0000},
+        {"dds DXT1 transparent", MakeDds(D3DFMT_DXT1, 4, 4, {0, 0, 0x00, 0xf8, 0xff, 0xff, 0xff, 0xff}), true,
+         D3DFMT_DXT1, 4, 4, grey},
+        {"dds DXT3",
+         MakeDds(D3DFMT_DXT3, 4, 4, {0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xe0, 0x07, 0, 0, 0, 0, 0, 0}),
+         true, D3DFMT_DXT3, 4, 4, 0xff00ff00},
+        {"dds DXT5", MakeDds(D3DFMT_DXT5, 4, 4, {0xff, 0x00, 0, 0, 0, 0, 0, 0, 0x1f, 0x00, 0, 0, 0, 0, 0, 0}), true,
+         D3DFMT_DXT5, 4, 4, 0xff0000ff},
         {"truncated png", truncatedPng, false, D3DFMT_UNKNOWN, 0, 0, 0},
         {"garbage", garbage, false, D3DFMT_UNKNOWN, 0, 0, 0},
         {"one byte", {0x89}, false, D3DFMT_UNKNOWN, 0, 0, 0},
@@ -151,15 +156,15 @@ TEST_F(TextureTest, ImageFilesWellFormedAndBroken) {
         SCOPED_TRACE(c.name);
         Texture tex = LoadBytes(graphics, c.file);
         ASSERT_EQ(tex != nullptr, c.loads);
-        if (!tex)
-            continue;
+        if (!tex) continue;
         D3DSURFACE_DESC desc;
         ASSERT_EQ(tex->GetLevelDesc(0, &desc), D3D_OK);
         EXPECT_EQ(desc.Format, c.format);
         EXPECT_EQ(graphics->TextureWidth(tex, true), c.imageWidth);
         EXPECT_EQ(graphics->TextureWidth(tex, false), c.textureWidth);
         // The top-left texel drawn as one pixel.
-        float u = 1.0f / (float)graphics->TextureWidth(tex, false), v = 1.0f / (float)graphics->TextureHeight(tex, false);
+        float u = 1.0f / (float)graphics->TextureWidth(tex, false),
+              v = 1.0f / (float)graphics->TextureHeight(tex, false);
         DrawFrame({MakeQuad(0, 0, 1, 1, 0.5f, 0xffffffff, tex, AlphaBlend, 0, 0, u, v)}, grey);
         uint32_t got = Pixel(ReadBackBuffer(), 0, 0);
         EXPECT_TRUE(Near(got, c.shows, 3)) << Hex(got) << " expected " << Hex(c.shows);
@@ -173,19 +178,16 @@ TEST_F(TextureTest, JpegHuffmanTableOfMoreThan256SymbolsIsRefused) {
     std::vector<uint8_t> jpeg = EncodeImage("jpg", 8, 8, std::vector<uint32_t>(64, 0xff808080));
     ASSERT_NE(LoadBytes(graphics, jpeg), nullptr);
     size_t dht = 2;
-    while (dht + 1 < jpeg.size() && !(jpeg[dht] == 0xff && jpeg[dht + 1] == 0xc4))
-        dht++;
+    while (dht + 1 < jpeg.size() && !(jpeg[dht] == 0xff && jpeg[dht + 1] == 0xc4)) dht++;
     ASSERT_LT(dht + 21, jpeg.size());
-    for (int i = 0; i < 16; i++)
-        jpeg[dht + 5 + i] = 17;  // 272 symbols
+    for (int i = 0; i < 16; i++) jpeg[dht + 5 + i] = 17;  // 272 symbols
     EXPECT_EQ(LoadBytes(graphics, jpeg), nullptr);
 }
 
 // PNG chunks: a chunk of the given type and data with its CRC.
 void AppendChunk(std::vector<uint8_t>& png, const char* type, const std::vector<uint8_t>& data) {
     auto put32 = [&png](uint32_t v) {
-        for (int shift = 24; shift >= 0; shift -= 8)
-            png.push_back((uint8_t)(v >> shift));
+        for (int shift = 24; shift >= 0; shift -= 8) png.push_back((uint8_t)(v >> shift));
     };
     put32((uint32_t)data.size());
     size_t start = png.size();
@@ -194,8 +196,7 @@ void AppendChunk(std::vector<uint8_t>& png, const char* type, const std::vector<
     uint32_t crc = 0xffffffffu;
     for (size_t i = start; i < png.size(); i++) {
         crc ^= png[i];
-        for (int k = 0; k < 8; k++)
-            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1)));
+        for (int k = 0; k < 8; k++) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1)));
     }
     put32(crc ^ 0xffffffffu);
 }
@@ -213,8 +214,8 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> Chunks(const std::vect
 }
 
 std::vector<uint8_t> Tga(uint32_t w, uint32_t h, uint8_t type, size_t dataBytes) {
-    std::vector<uint8_t> f = {0, 0, type, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                              (uint8_t)w, (uint8_t)(w >> 8), (uint8_t)h, (uint8_t)(h >> 8), 24, 0};
+    std::vector<uint8_t> f = {
+        0, 0, type, 0, 0, 0, 0, 0, 0, 0, 0, 0, (uint8_t)w, (uint8_t)(w >> 8), (uint8_t)h, (uint8_t)(h >> 8), 24, 0};
     f.resize(f.size() + dataBytes, 0x40);
     return f;
 }
@@ -251,8 +252,7 @@ TEST_F(TextureTest, PicturesBeyondTheUsableSizeOrTheirDataAreRefused) {
     // A JPEG declaring 4096 x 4096 pixels whose scan holds a few bytes.
     std::vector<uint8_t> jpeg = EncodeImage("jpg", 8, 8, std::vector<uint32_t>(64, 0xff808080));
     size_t sof = 2;
-    while (!(jpeg[sof] == 0xff && jpeg[sof + 1] == 0xc0))
-        sof++;
+    while (!(jpeg[sof] == 0xff && jpeg[sof + 1] == 0xc0)) sof++;
     std::vector<uint8_t> sparseJpeg = jpeg;
     sparseJpeg[sof + 5] = 0x10;
     sparseJpeg[sof + 6] = 0x00;
@@ -287,8 +287,7 @@ TEST_F(TextureTest, PicturesBeyondTheUsableSizeOrTheirDataAreRefused) {
     for (const Case& c : cases) {
         Texture tex = LoadBytes(graphics, c.file);
         EXPECT_EQ(tex != nullptr, c.loads) << c.what;
-        if (tex)
-            graphics->FreeTexture(tex);
+        if (tex) graphics->FreeTexture(tex);
     }
 }
 
@@ -324,16 +323,13 @@ TEST_F(TextureTest, JpegAfterFillBytesAndScanWithUndefinedTableAreRefused) {
     filled.insert(filled.end(), jpeg.begin(), jpeg.end());
     EXPECT_NE(LoadBytes(graphics, filled), nullptr) << "fill bytes alone are allowed";
     size_t dht = 2;
-    while (!(filled[dht] == 0xff && filled[dht + 1] == 0xc4))
-        dht++;
-    for (int i = 0; i < 16; i++)
-        filled[dht + 5 + i] = 17;  // 272 symbols
+    while (!(filled[dht] == 0xff && filled[dht + 1] == 0xc4)) dht++;
+    for (int i = 0; i < 16; i++) filled[dht + 5 + i] = 17;  // 272 symbols
     EXPECT_EQ(LoadBytes(graphics, filled), nullptr);
 
     std::vector<uint8_t> undefined = jpeg;
     size_t sos = 2;
-    while (!(undefined[sos] == 0xff && undefined[sos + 1] == 0xda))
-        sos++;
+    while (!(undefined[sos] == 0xff && undefined[sos + 1] == 0xda)) sos++;
     undefined[sos + 6] = 0x11;  // the first component's tables: DC 1 and AC 1, never defined
     EXPECT_EQ(LoadBytes(graphics, undefined), nullptr);
 }

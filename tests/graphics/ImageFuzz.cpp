@@ -53,8 +53,8 @@ void ReadBack(IDirect3DTexture8* texture) {
         if (FAILED(texture->GetLevelDesc(level, &desc)) || FAILED(texture->LockRect(level, &locked, nullptr, 0)))
             std::abort();
         argb.resize((size_t)desc.Width * desc.Height);
-        PixelFormat_ToArgb(desc.Format, static_cast<const uint8_t*>(locked.pBits), (uint32_t)locked.Pitch,
-                           desc.Width, desc.Height, argb.data(), desc.Width);
+        PixelFormat_ToArgb(desc.Format, static_cast<const uint8_t*>(locked.pBits), (uint32_t)locked.Pitch, desc.Width,
+                           desc.Height, argb.data(), desc.Width);
         texture->UnlockRect(level);
     }
 }
@@ -63,12 +63,11 @@ void Load(IDirect3DDevice8* device, const uint8_t* data, size_t size, D3DFORMAT 
           D3DCOLOR colorKey) {
     IDirect3DTexture8* texture = nullptr;
     D3DXIMAGE_INFO info;
-    HRESULT result = D3DXCreateTextureFromFileInMemoryEx(device, data, (UINT)size, D3DX_DEFAULT, D3DX_DEFAULT,
-                                                         levels, 0, format, D3DPOOL_MANAGED, D3DX_FILTER_NONE,
-                                                         D3DX_DEFAULT, colorKey, &info, nullptr, &texture);
+    HRESULT result = D3DXCreateTextureFromFileInMemoryEx(device, data, (UINT)size, D3DX_DEFAULT, D3DX_DEFAULT, levels,
+                                                         0, format, D3DPOOL_MANAGED, D3DX_FILTER_NONE, D3DX_DEFAULT,
+                                                         colorKey, &info, nullptr, &texture);
     if (SUCCEEDED(result)) {
-        if (!texture || info.Width == 0 || info.Height == 0)
-            std::abort();
+        if (!texture || info.Width == 0 || info.Height == 0) std::abort();
         ReadBack(texture);
         texture->Release();
     } else if (texture) {

@@ -27,11 +27,17 @@ TEST(PixelFormats, ConvertToArgb) {
         {"DXT1 four colours", D3DFMT_DXT1, {0x00, 0xf8, 0x1f, 0x00, 0x00, 0x00, 0x00, 0x80}, 0xffff0000, 0xffaa0055},
         // c0 < c1: three colours and transparent black at index 3.
         {"DXT1 three colours", D3DFMT_DXT1, {0x1f, 0x00, 0x00, 0xf8, 0x00, 0x00, 0x00, 0xc0}, 0xff0000ff, 0x00000000},
-        {"DXT3 alpha nibbles", D3DFMT_DXT3,
-         {0x0f, 0, 0, 0, 0, 0, 0, 0xf0, 0xff, 0xff, 0x00, 0x00, 0, 0, 0, 0}, 0xffffffff, 0xffffffff},
+        {"DXT3 alpha nibbles",
+         D3DFMT_DXT3,
+         {0x0f, 0, 0, 0, 0, 0, 0, 0xf0, 0xff, 0xff, 0x00, 0x00, 0, 0, 0, 0},
+         0xffffffff,
+         0xffffffff},
         // a0 = 200 > a1 = 100, last pixel index 1 (a1); first index 0 (a0).
-        {"DXT5 alpha ramp", D3DFMT_DXT5,
-         {200, 100, 0, 0, 0, 0, 0, 0x20, 0xff, 0xff, 0x00, 0x00, 0, 0, 0, 0}, 0xc8ffffff, 0x64ffffff},
+        {"DXT5 alpha ramp",
+         D3DFMT_DXT5,
+         {200, 100, 0, 0, 0, 0, 0, 0x20, 0xff, 0xff, 0x00, 0x00, 0, 0, 0, 0},
+         0xc8ffffff,
+         0x64ffffff},
     };
     for (const ConversionCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -39,8 +45,8 @@ TEST(PixelFormats, ConvertToArgb) {
         ASSERT_TRUE(PixelFormat_Layout(c.format, &bytes, &block));
         uint32_t w = block, h = block;
         std::vector<uint32_t> out(w * h, 0x12345678);
-        ASSERT_TRUE(PixelFormat_ToArgb(c.format, c.bytes.data(), block == 1 ? bytes : PixelFormat_Pitch(c.format, w), block == 1 ? 1 : w,
-                                       block == 1 ? 1 : h, out.data(), w));
+        ASSERT_TRUE(PixelFormat_ToArgb(c.format, c.bytes.data(), block == 1 ? bytes : PixelFormat_Pitch(c.format, w),
+                                       block == 1 ? 1 : w, block == 1 ? 1 : h, out.data(), w));
         EXPECT_EQ(out[0], c.first);
         EXPECT_EQ(out[block == 1 ? 0 : 15], c.last);
     }

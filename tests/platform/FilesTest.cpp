@@ -85,8 +85,7 @@ TEST_F(FilesTest, WildcardsMatchWithoutRegardToCase) {
 
 TEST_F(FilesTest, CreateReadWriteWithEitherSeparator) {
     std::string path = Backslashed(dir + "/out.bin");
-    HANDLE out = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE out = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(out, INVALID_HANDLE_VALUE);
     DWORD written = 0;
     EXPECT_TRUE(WriteFile(out, "hello\0world", 11, &written, nullptr));
@@ -94,9 +93,8 @@ TEST_F(FilesTest, CreateReadWriteWithEitherSeparator) {
     EXPECT_TRUE(CloseHandle(out));
     EXPECT_FALSE(CloseHandle(out));
 
-    HANDLE in = CreateFileA((dir + "/out.bin").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_RANDOM_ACCESS,
-                            nullptr);
+    HANDLE in = CreateFileA((dir + "/out.bin").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_RANDOM_ACCESS, nullptr);
     ASSERT_NE(in, INVALID_HANDLE_VALUE);
     DWORD high = 99;
     EXPECT_EQ(GetFileSize(in, &high), 11u);
@@ -112,13 +110,11 @@ TEST_F(FilesTest, CreateReadWriteWithEitherSeparator) {
     CloseHandle(in);
     EXPECT_FALSE(ReadFile(in, buffer, 1, &read, nullptr));
 
-    EXPECT_EQ(CreateFileA((dir + "/none").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
-                          nullptr),
+    EXPECT_EQ(CreateFileA((dir + "/none").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr),
               INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), 2u);
     // A folder is not a file.
-    EXPECT_EQ(CreateFileA(dir.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr),
-              INVALID_HANDLE_VALUE);
+    EXPECT_EQ(CreateFileA(dir.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
 }
 
 TEST_F(FilesTest, PathsOfMaxPathCharactersAreRefused) {
@@ -208,13 +204,11 @@ TEST(SystemTest, DllNameOpensTheSharedLibraryBesideIt) {
     GetModuleFileNameA(nullptr, path, MAX_PATH);
     std::string folder = path;
     folder = folder.substr(0, folder.rfind('\\') + 1);
-    HMODULE library = LoadLibraryExA((folder + "w32probe.dll").c_str(), nullptr,
-                                     LOAD_WITH_ALTERED_SEARCH_PATH);
+    HMODULE library = LoadLibraryExA((folder + "w32probe.dll").c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     ASSERT_NE(library, nullptr);
     typedef int (*Probe)();
     typedef void (*AnyFunction)();
-    Probe probe = reinterpret_cast<Probe>(
-        reinterpret_cast<AnyFunction>(GetProcAddress(library, "ProbeValue")));
+    Probe probe = reinterpret_cast<Probe>(reinterpret_cast<AnyFunction>(GetProcAddress(library, "ProbeValue")));
     ASSERT_NE(probe, nullptr);
     EXPECT_EQ(probe(), 42);
     EXPECT_EQ(GetProcAddress(library, "NoSuchExport"), nullptr);

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/win32/Win32Private.h"
-#include "tests/support/RecordingWindow.h"
 #include "tests/support/Pictures.h"
+#include "tests/support/RecordingWindow.h"
 
 namespace {
 
@@ -44,7 +44,8 @@ Bytes Dib(int size, uint32_t (*colour)(int, int)) {
 
 Bytes Png(int size, unsigned char r, unsigned char g, unsigned char b) {
     const uint32_t argb = (200u << 24) | (static_cast<uint32_t>(r) << 16) | (static_cast<uint32_t>(g) << 8) | b;
-    std::vector<uint8_t> png = testsupport::EncodeImage("png", size, size, std::vector<uint32_t>(size_t(size) * size, argb));
+    std::vector<uint8_t> png =
+        testsupport::EncodeImage("png", size, size, std::vector<uint32_t>(size_t(size) * size, argb));
     return Bytes(png.begin(), png.end());
 }
 
@@ -198,8 +199,8 @@ TEST(IconTest, IconFilesLoadFromDiskAndHandlesDieOnce) {
     std::string windows = path;
     for (char& c : windows)
         if (c == '/') c = '\\';
-    HICON icon = static_cast<HICON>(
-        LoadImageA(GetModuleHandleA(nullptr), windows.c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE));
+    HICON icon =
+        static_cast<HICON>(LoadImageA(GetModuleHandleA(nullptr), windows.c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE));
     std::remove(path.c_str());
     ASSERT_NE(icon, nullptr);
     EXPECT_TRUE(DestroyIcon(icon));

@@ -13,8 +13,7 @@ protected:
     std::vector<Recorded> Keys() {
         std::vector<Recorded> result;
         for (const Recorded& r : recorded)
-            if (r.message >= WM_KEYDOWN && r.message <= WM_SYSKEYUP && r.message != WM_CHAR)
-                result.push_back(r);
+            if (r.message >= WM_KEYDOWN && r.message <= WM_SYSKEYUP && r.message != WM_CHAR) result.push_back(r);
         return result;
     }
 };
@@ -64,8 +63,7 @@ TEST_F(KeyboardTest, ScancodesBecomeVirtualKeysWithScanCodeAndExtendedBit) {
         EXPECT_EQ(keys[1].message, c.down + 1) << SDL_GetScancodeName(c.scancode);
         EXPECT_EQ(keys[0].wParam, c.vk) << SDL_GetScancodeName(c.scancode);
         EXPECT_EQ((keys[0].lParam >> 16) & 0xFF, c.scan) << SDL_GetScancodeName(c.scancode);
-        EXPECT_EQ(((keys[0].lParam >> 24) & 1) != 0, c.extended)
-            << SDL_GetScancodeName(c.scancode);
+        EXPECT_EQ(((keys[0].lParam >> 24) & 1) != 0, c.extended) << SDL_GetScancodeName(c.scancode);
         // Key up: previous state and transition bits.
         EXPECT_EQ(static_cast<DWORD>(keys[1].lParam) >> 30, 3u);
     }
@@ -128,18 +126,15 @@ TEST(ToAsciiTest, UsLayoutWithShiftCapsLockAndCtrl) {
         int modifiers;
         int expected;  // 0: no character
     } cases[] = {
-        {'A', 0, 'a'},          {'A', S, 'A'},          {'A', L, 'A'},
-        {'A', S | L, 'a'},      {'1', 0, '1'},          {'1', S, '!'},
-        {'1', L, '1'},          {'0', S, ')'},          {VK_OEM_1, 0, ';'},
-        {VK_OEM_1, S, ':'},     {VK_OEM_PLUS, S, '+'},  {VK_OEM_MINUS, S, '_'},
-        {VK_OEM_2, S, '?'},     {VK_OEM_3, S, '~'},     {VK_OEM_4, 0, '['},
-        {VK_OEM_5, S, '|'},     {VK_OEM_6, S, '}'},     {VK_OEM_7, S, '"'},
-        {VK_OEM_COMMA, S, '<'}, {VK_OEM_PERIOD, 0, '.'}, {VK_SPACE, 0, ' '},
-        {VK_RETURN, 0, '\r'},   {VK_TAB, 0, '\t'},      {VK_BACK, 0, '\b'},
-        {VK_ESCAPE, 0, 0x1B},   {VK_NUMPAD5, 0, '5'},   {VK_MULTIPLY, 0, '*'},
-        {VK_DECIMAL, 0, '.'},   {'C', C, 0x03},         {VK_OEM_4, C, 0x1B},
-        {'A', A, 'a'},          {'A', C | A, 0},        {VK_F5, 0, 0},
-        {VK_SHIFT, S, 0},       {VK_LEFT, 0, 0},        {VK_F12, S, 0},
+        {'A', 0, 'a'},        {'A', S, 'A'},        {'A', L, 'A'},          {'A', S | L, 'a'},
+        {'1', 0, '1'},        {'1', S, '!'},        {'1', L, '1'},          {'0', S, ')'},
+        {VK_OEM_1, 0, ';'},   {VK_OEM_1, S, ':'},   {VK_OEM_PLUS, S, '+'},  {VK_OEM_MINUS, S, '_'},
+        {VK_OEM_2, S, '?'},   {VK_OEM_3, S, '~'},   {VK_OEM_4, 0, '['},     {VK_OEM_5, S, '|'},
+        {VK_OEM_6, S, '}'},   {VK_OEM_7, S, '"'},   {VK_OEM_COMMA, S, '<'}, {VK_OEM_PERIOD, 0, '.'},
+        {VK_SPACE, 0, ' '},   {VK_RETURN, 0, '\r'}, {VK_TAB, 0, '\t'},      {VK_BACK, 0, '\b'},
+        {VK_ESCAPE, 0, 0x1B}, {VK_NUMPAD5, 0, '5'}, {VK_MULTIPLY, 0, '*'},  {VK_DECIMAL, 0, '.'},
+        {'C', C, 0x03},       {VK_OEM_4, C, 0x1B},  {'A', A, 'a'},          {'A', C | A, 0},
+        {VK_F5, 0, 0},        {VK_SHIFT, S, 0},     {VK_LEFT, 0, 0},        {VK_F12, S, 0},
     };
     for (const Case& c : cases) {
         BYTE state[256] = {};

@@ -28,16 +28,14 @@ TEST_F(MessagesTest, RunOfClicksGivesDownUpDoubleUpDownUp) {
     PushButton(window, SDL_BUTTON_RIGHT, true, 2, 5, 6);
     Pump();
     std::vector<UINT> order;
-    for (const Recorded& r : Only({WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK,
-                                   WM_RBUTTONDBLCLK})) {
+    for (const Recorded& r : Only({WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK})) {
         order.push_back(r.message);
         if (r.message != WM_RBUTTONDBLCLK) {
             EXPECT_EQ(r.lParam, MAKELPARAM(30, 40));
         }
     }
-    EXPECT_EQ(order, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK,
-                                        WM_LBUTTONUP, WM_LBUTTONDOWN, WM_LBUTTONUP,
-                                        WM_RBUTTONDBLCLK}));
+    EXPECT_EQ(order, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP, WM_LBUTTONDOWN,
+                                        WM_LBUTTONUP, WM_RBUTTONDBLCLK}));
     // The button held is in wParam and in the keyboard state while it is down.
     auto downs = RecordedOf(WM_RBUTTONDBLCLK);
     ASSERT_EQ(downs.size(), 1u);
@@ -75,8 +73,8 @@ TEST_F(MessagesTest, MotionAsksForTheCursorThenMovesInMappedClientPixels) {
     auto moveAt = [&](int x, int y, bool& cursorFirst) {
         for (size_t i = 0; i < recorded.size(); ++i)
             if (recorded[i].message == WM_MOUSEMOVE && recorded[i].lParam == MAKELPARAM(x, y)) {
-                cursorFirst = i > 0 && recorded[i - 1].message == WM_SETCURSOR &&
-                              LOWORD(recorded[i - 1].lParam) == HTCLIENT;
+                cursorFirst =
+                    i > 0 && recorded[i - 1].message == WM_SETCURSOR && LOWORD(recorded[i - 1].lParam) == HTCLIENT;
                 return true;
             }
         return false;

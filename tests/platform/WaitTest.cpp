@@ -13,9 +13,7 @@ namespace {
 
 typedef std::chrono::steady_clock Clock;
 
-double SecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 class WaitTest : public RecordingWindowTest {
 protected:

@@ -67,8 +67,8 @@ TEST_F(WindowTest, CreationSendsCreateActivateSizeAndKeepsClientSize) {
 
 TEST_F(WindowTest, HiddenZeroSizeWindowHasNoSdlWindowAndIsNeverActivated) {
     RegisterTestClass();
-    window = CreateWindowExA(0, TestClass, "For Bass", 0, 0, 0, 0, 0, nullptr, nullptr,
-                             GetModuleHandleA(nullptr), nullptr);
+    window =
+        CreateWindowExA(0, TestClass, "For Bass", 0, 0, 0, 0, 0, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(Win32_SdlWindow(window), nullptr);
     EXPECT_TRUE(RecordedOf(WM_ACTIVATE).empty());
@@ -91,9 +91,7 @@ TEST_F(WindowTest, UnknownOrDuplicateClassIsRefused) {
     wc.lpfnWndProc = DefWindowProcA;
     wc.lpszClassName = "win32_test_class";  // names compare without regard to case
     EXPECT_EQ(RegisterClassA(&wc), 0);
-    EXPECT_EQ(CreateWindowExA(0, "NO_SUCH_CLASS", "", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr,
-                              nullptr),
-              nullptr);
+    EXPECT_EQ(CreateWindowExA(0, "NO_SUCH_CLASS", "", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr), nullptr);
 }
 
 TEST_F(WindowTest, CloseCommandDestroysWindowWithDestroyMessage) {

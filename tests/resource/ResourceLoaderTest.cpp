@@ -105,9 +105,8 @@ protected:
     }
     std::set<std::string> All(ResourceLoader& loader, const char* pattern, bool folders) {
         std::set<std::string> names;
-        for (const char* n = folders ? loader.EnumerateFolders(pattern)
-                                     : loader.EnumerateFiles(pattern);
-             n; n = folders ? loader.EnumerateFolders(nullptr) : loader.EnumerateFiles(nullptr))
+        for (const char* n = folders ? loader.EnumerateFolders(pattern) : loader.EnumerateFiles(pattern); n;
+             n = folders ? loader.EnumerateFolders(nullptr) : loader.EnumerateFiles(nullptr))
             names.insert(n);
         return names;
     }

@@ -66,8 +66,8 @@ bool ReadProbeLines(const std::string& file,
 
 ProbeFlower ReadProbeFlower(std::istream& words) {
     ProbeFlower f;
-    words >> f.index >> f.x >> f.y >> f.vx >> f.vy >> f.x1 >> f.y1 >> f.x2 >> f.y2 >> f.state >>
-        f.clicked >> f.romaji >> f.marked;
+    words >> f.index >> f.x >> f.y >> f.vx >> f.vy >> f.x1 >> f.y1 >> f.x2 >> f.y2 >> f.state >> f.clicked >>
+        f.romaji >> f.marked;
     return f;
 }
 
@@ -90,8 +90,8 @@ bool Inside(const ProbeFlower& f, int frames, float px, float py, float margin) 
     return px >= cx - hw && px < cx + hw && py >= cy - hh && py < cy + hh;
 }
 
-int ChooseFlower(const std::vector<ProbeFlower>& flowers, const std::string& target, bool right,
-                 int lead, int* aimX, int* aimY) {
+int ChooseFlower(const std::vector<ProbeFlower>& flowers, const std::string& target, bool right, int lead, int* aimX,
+                 int* aimY) {
     for (const ProbeFlower& f : flowers) {
         if (f.state != 0 || f.clicked || (f.romaji == target) != right) continue;
         float cx, cy;
@@ -146,8 +146,8 @@ std::string EndToEndGame::StartServer() {
         int devnull = open("/dev/null", O_WRONLY);
         dup2(devnull, 1);
         dup2(devnull, 2);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
-               "-nolisten", "tcp", static_cast<char*>(nullptr));
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);
@@ -255,8 +255,8 @@ void EndToEndGame::Click(int x, int y) {
     Xdotool({"mousemove", "--window", window, std::to_string(x), std::to_string(y), "click", "1"});
 }
 
-bool EndToEndGame::ReachScene(const std::function<Scene()>& probe, int scene, const char* key,
-                              int fromScene, double seconds) {
+bool EndToEndGame::ReachScene(const std::function<Scene()>& probe, int scene, const char* key, int fromScene,
+                              double seconds) {
     double until = Now() + seconds;
     double pressed = 0;
     while (Now() < until && Running()) {
@@ -297,8 +297,7 @@ int EndToEndGame::HighestSnapshot() const {
 
 bool EndToEndGame::Snapshot(gametest::Bitmap& frame) {
     tookSnapshots = true;
-    std::string file = ProgramFolder() + "/snapshot/snapshot_" +
-                       std::to_string(HighestSnapshot() + 1) + ".bmp";
+    std::string file = ProgramFolder() + "/snapshot/snapshot_" + std::to_string(HighestSnapshot() + 1) + ".bmp";
     Key("F12");
     double until = Now() + 5.0;
     while (Now() < until) {

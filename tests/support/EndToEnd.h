@@ -44,8 +44,8 @@ void Predict(const ProbeFlower& f, int frames, float* x, float* y);
 bool Inside(const ProbeFlower& f, int frames, float px, float py, float margin);
 // A flying, unclicked flower whose romaji is (right) or is not the target's, well on the screen
 // and clear of the others; its index and where to aim, or -1 when there is none now.
-int ChooseFlower(const std::vector<ProbeFlower>& flowers, const std::string& target, bool right,
-                 int lead, int* aimX, int* aimY);
+int ChooseFlower(const std::vector<ProbeFlower>& flowers, const std::string& target, bool right, int lead, int* aimX,
+                 int* aimY);
 
 // The probe program on an X server of its own, the window it opens, and the snapshots it
 // takes. Everything started is stopped when the object goes, or earlier by Stop.
@@ -76,8 +76,7 @@ public:
         int scene = 0;
         long updates = 0;
     };
-    bool ReachScene(const std::function<Scene()>& probe, int scene, const char* key, int fromScene,
-                    double seconds);
+    bool ReachScene(const std::function<Scene()>& probe, int scene, const char* key, int fromScene, double seconds);
     // Alt+F4 every three seconds until the program has ended or the seconds have passed.
     void Close(double seconds);
     // F12 and the snapshot it writes, read back; the files are removed by Stop unless

@@ -32,10 +32,10 @@ namespace gametest {
 using ::testsupport::HaveDisplay;
 
 // Every test using the window starts with this.
-#define REQUIRE_WINDOW()                                             \
-    do {                                                             \
+#define REQUIRE_WINDOW()                                              \
+    do {                                                              \
         if (!::gametest::HaveDisplay()) GTEST_SKIP() << "no display"; \
-        ASSERT_NE(app, nullptr) << "the test window did not start";  \
+        ASSERT_NE(app, nullptr) << "the test window did not start";   \
     } while (0)
 
 // The seconds the next Timer::FrameTime reports.
@@ -137,8 +137,7 @@ inline bool ReadBitmap(const std::string& fileName, Bitmap& out) {
     if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M') return false;
     auto u32 = [&](size_t at) {
         return static_cast<uint32_t>(bytes[at]) | (static_cast<uint32_t>(bytes[at + 1]) << 8) |
-               (static_cast<uint32_t>(bytes[at + 2]) << 16) |
-               (static_cast<uint32_t>(bytes[at + 3]) << 24);
+               (static_cast<uint32_t>(bytes[at + 2]) << 16) | (static_cast<uint32_t>(bytes[at + 3]) << 24);
     };
     uint32_t offset = u32(10);
     int32_t width = static_cast<int32_t>(u32(18));

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-
 namespace {
 
 LRESULT CALLBACK TestWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -54,8 +53,7 @@ void GraphicsTest::Close() {
     }
     delete loader;
     loader = nullptr;
-    if (window)
-        DestroyWindow(window);
+    if (window) DestroyWindow(window);
     window = nullptr;
     device = nullptr;
 }
@@ -63,8 +61,7 @@ void GraphicsTest::Close() {
 std::vector<uint32_t> GraphicsTest::ReadBackBuffer() {
     std::vector<uint32_t> pixels;
     IDirect3DSurface8* surface = nullptr;
-    if (FAILED(device->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &surface)))
-        return pixels;
+    if (FAILED(device->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &surface))) return pixels;
     D3DSURFACE_DESC desc;
     surface->GetDesc(&desc);
     D3DLOCKED_RECT locked;
@@ -72,16 +69,16 @@ std::vector<uint32_t> GraphicsTest::ReadBackBuffer() {
         pixels.resize((size_t)desc.Width * desc.Height);
         for (UINT y = 0; y < desc.Height; y++)
             for (UINT x = 0; x < desc.Width; x++)
-                pixels[(size_t)y * desc.Width + x] =
-                    *reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch + 4 * x);
+                pixels[(size_t)y * desc.Width + x] = *reinterpret_cast<const uint32_t*>(
+                    static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch + 4 * x);
         surface->UnlockRect();
     }
     surface->Release();
     return pixels;
 }
 
-Quad GraphicsTest::MakeQuad(float x0, float y0, float x1, float y1, float z, Color colour, Texture tex,
-                            uint32_t blend, float u0, float v0, float u1, float v1) {
+Quad GraphicsTest::MakeQuad(float x0, float y0, float x1, float y1, float z, Color colour, Texture tex, uint32_t blend,
+                            float u0, float v0, float u1, float v1) {
     Quad q;
     q.v[0] = Vertex{x0, y0, z, colour, u0, v0};
     q.v[1] = Vertex{x1, y0, z, colour, u1, v0};
@@ -95,8 +92,7 @@ Quad GraphicsTest::MakeQuad(float x0, float y0, float x1, float y1, float z, Col
 void GraphicsTest::DrawFrame(const std::vector<Quad>& quads, Color clearColour) {
     ASSERT_TRUE(graphics->BeginScene(nullptr));
     graphics->Clear(clearColour);
-    for (const Quad& q : quads)
-        graphics->RenderQuad(q);
+    for (const Quad& q : quads) graphics->RenderQuad(q);
     graphics->EndScene();
 }
 
@@ -115,8 +111,7 @@ D3DPRESENT_PARAMETERS WindowedParameters(UINT width, UINT height) {
 bool Near(uint32_t a, uint32_t b, int tolerance) {
     for (int shift = 0; shift < 32; shift += 8) {
         int ca = (int)((a >> shift) & 255), cb = (int)((b >> shift) & 255);
-        if (std::abs(ca - cb) > tolerance)
-            return false;
+        if (std::abs(ca - cb) > tolerance) return false;
     }
     return true;
 }

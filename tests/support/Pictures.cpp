@@ -51,15 +51,12 @@ std::vector<uint8_t> EncodeJpeg(int w, int h, const std::vector<uint32_t>& argb)
     segment(0xc0, sof);
     std::vector<uint8_t> acSymbols = {0x00, 0xf0};
     for (int run = 0; run < 16; run++)
-        for (int size = 1; size <= 10; size++)
-            acSymbols.push_back((uint8_t)(run << 4 | size));
+        for (int size = 1; size <= 10; size++) acSymbols.push_back((uint8_t)(run << 4 | size));
     std::vector<uint8_t> dht(17, 0);
     dht[4] = 12;  // class 0, table 0: twelve codes of 4 bits
-    for (uint8_t v = 0; v < 12; v++)
-        dht.push_back(v);
+    for (uint8_t v = 0; v < 12; v++) dht.push_back(v);
     dht.push_back(0x10);  // class 1, table 0: 162 codes of 8 bits
-    for (int i = 1; i <= 16; i++)
-        dht.push_back(i == 8 ? (uint8_t)acSymbols.size() : 0);
+    for (int i = 1; i <= 16; i++) dht.push_back(i == 8 ? (uint8_t)acSymbols.size() : 0);
     dht.insert(dht.end(), acSymbols.begin(), acSymbols.end());
     segment(0xc4, dht);
     segment(0xda, {3, 1, 0x00, 2, 0x00, 3, 0x00, 0, 63, 0});
@@ -71,8 +68,7 @@ std::vector<uint8_t> EncodeJpeg(int w, int h, const std::vector<uint32_t>& argb)
             bitBuffer = bitBuffer << 1 | ((bits >> i) & 1);
             if (++bitCount == 8) {
                 out.push_back((uint8_t)bitBuffer);
-                if ((uint8_t)bitBuffer == 0xff)
-                    out.push_back(0);
+                if ((uint8_t)bitBuffer == 0xff) out.push_back(0);
                 bitBuffer = 0;
                 bitCount = 0;
             }
@@ -80,23 +76,20 @@ std::vector<uint8_t> EncodeJpeg(int w, int h, const std::vector<uint32_t>& argb)
     };
     auto category = [](int v) {
         int size = 0;
-        for (int a = v < 0 ? -v : v; a; a >>= 1)
-            size++;
+        for (int a = v < 0 ? -v : v; a; a >>= 1) size++;
         return size;
     };
     auto putValue = [&](int v, int size) { putBits((uint32_t)(v < 0 ? v + (1 << size) - 1 : v), size); };
     auto acCode = [&acSymbols](uint8_t symbol) {
         for (size_t i = 0; i < acSymbols.size(); i++)
-            if (acSymbols[i] == symbol)
-                return (uint32_t)i;
+            if (acSymbols[i] == symbol) return (uint32_t)i;
         return 0u;
     };
     int zigzag[64];
     for (int i = 0, d = 0; d < 15; d++)
         for (int k = 0; k <= d; k++) {
             int r = (d & 1) ? k : d - k, c = d - r;
-            if (r < 8 && c < 8)
-                zigzag[i++] = r * 8 + c;
+            if (r < 8 && c < 8) zigzag[i++] = r * 8 + c;
         }
     const double pi = 3.14159265358979323846;
     int previousDc[3] = {0, 0, 0};
@@ -109,7 +102,7 @@ std::vector<uint8_t> EncodeJpeg(int w, int h, const std::vector<uint32_t>& argb)
                         int px = std::min(bx * 8 + x, w - 1), py = std::min(by * 8 + y, h - 1);
                         uint32_t p = argb[(size_t)py * w + px];
                         double r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
-                        double v = component == 0 ? 0.299 * r + 0.587 * g + 0.114 * b
+                        double v = component == 0   ? 0.299 * r + 0.587 * g + 0.114 * b
                                    : component == 1 ? -0.168736 * r - 0.331264 * g + 0.5 * b + 128
                                                     : 0.5 * r - 0.418688 * g - 0.081312 * b + 128;
                         block[y * 8 + x] = v - 128;
@@ -119,20 +112,17 @@ std::vector<uint8_t> EncodeJpeg(int w, int h, const std::vector<uint32_t>& argb)
                 for (int y = 0; y < 8; y++)
                     for (int u = 0; u < 8; u++) {
                         double sum = 0;
-                        for (int x = 0; x < 8; x++)
-                            sum += block[y * 8 + x] * std::cos((2 * x + 1) * u * pi / 16);
+                        for (int x = 0; x < 8; x++) sum += block[y * 8 + x] * std::cos((2 * x + 1) * u * pi / 16);
                         rows[y * 8 + u] = sum * (u == 0 ? std::sqrt(0.125) : 0.5);
                     }
                 for (int u = 0; u < 8; u++)
                     for (int v = 0; v < 8; v++) {
                         double sum = 0;
-                        for (int y = 0; y < 8; y++)
-                            sum += rows[y * 8 + u] * std::cos((2 * y + 1) * v * pi / 16);
+                        for (int y = 0; y < 8; y++) sum += rows[y * 8 + u] * std::cos((2 * y + 1) * v * pi / 16);
                         coefficients[v * 8 + u] = sum * (v == 0 ? std::sqrt(0.125) : 0.5);
                     }
                 int q[64];
-                for (int i = 0; i < 64; i++)
-                    q[i] = (int)std::lround(coefficients[zigzag[i]] / quant);
+                for (int i = 0; i < 64; i++) q[i] = (int)std::lround(coefficients[zigzag[i]] / quant);
                 int diff = q[0] - previousDc[component];
                 previousDc[component] = q[0];
                 int size = category(diff);
@@ -144,20 +134,17 @@ std::vector<uint8_t> EncodeJpeg(int w, int h, const std::vector<uint32_t>& argb)
                         run++;
                         continue;
                     }
-                    for (; run >= 16; run -= 16)
-                        putBits(acCode(0xf0), 8);
+                    for (; run >= 16; run -= 16) putBits(acCode(0xf0), 8);
                     size = category(q[i]);
                     putBits(acCode((uint8_t)(run << 4 | size)), 8);
                     putValue(q[i], size);
                     run = 0;
                 }
-                if (run > 0)
-                    putBits(acCode(0x00), 8);
+                if (run > 0) putBits(acCode(0x00), 8);
             }
         }
     }
-    if (bitCount > 0)
-        putBits(0x7f, 8 - bitCount);  // padded with ones
+    if (bitCount > 0) putBits(0x7f, 8 - bitCount);  // padded with ones
     out.push_back(0xff);
     out.push_back(0xd9);
     return out;

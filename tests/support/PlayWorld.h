@@ -21,10 +21,10 @@
 #include "game/GameAssets.h"
 #include "game/GameEntry.h"
 #include "game/GameGlobals.h"
+#include "game/GameProgress.h"
 #include "tests/support/Display.h"
 #include "tests/support/GameWorld.h"
 #include "tests/support/Pictures.h"
-#include "game/GameProgress.h"
 
 namespace playworld {
 
@@ -33,10 +33,10 @@ const int PictureSize = 100;
 using ::testsupport::HaveDisplay;
 
 // Every test of a program that includes this header starts with it.
-#define REQUIRE_WORLD()                                               \
-    do {                                                              \
+#define REQUIRE_WORLD()                                                \
+    do {                                                               \
         if (!::playworld::HaveDisplay()) GTEST_SKIP() << "no display"; \
-        ASSERT_NE(app, nullptr) << "the test window did not start";   \
+        ASSERT_NE(app, nullptr) << "the test window did not start";    \
     } while (0)
 
 class World : public ::testing::Environment {
@@ -46,8 +46,7 @@ public:
         if (!app) return;
 
         picture = testsupport::Bmp24(PictureSize, PictureSize, [](int, int) { return 0xF0C040u; });
-        square = graphics->LoadTexture(picture.data(),
-                                       static_cast<uint32_t>(picture.size()), false);
+        square = graphics->LoadTexture(picture.data(), static_cast<uint32_t>(picture.size()), false);
         ASSERT_NE(square, nullptr);
         for (int i = 0; i < 5; ++i) {
             saved[i] = flowerTextures[i];

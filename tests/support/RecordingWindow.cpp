@@ -15,24 +15,24 @@ const Uint8 Mark = 0x5A;
 
 int SDLCALL OnlyPushed(void*, SDL_Event* e) {
     switch (e->type) {
-        case SDL_WINDOWEVENT:
-            switch (e->window.event) {
-                case SDL_WINDOWEVENT_FOCUS_GAINED:
-                case SDL_WINDOWEVENT_FOCUS_LOST:
-                case SDL_WINDOWEVENT_ENTER:
-                case SDL_WINDOWEVENT_LEAVE:
-                case SDL_WINDOWEVENT_MINIMIZED:
-                case SDL_WINDOWEVENT_RESTORED:
-                case SDL_WINDOWEVENT_CLOSE: return e->window.padding1 == Mark;
-                default: return 1;
-            }
-        case SDL_KEYDOWN:
-        case SDL_KEYUP: return e->key.padding2 == Mark;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: return e->button.padding1 == Mark;
-        case SDL_MOUSEMOTION: return e->motion.which == Mark;
-        case SDL_MOUSEWHEEL: return e->wheel.which == Mark;
+    case SDL_WINDOWEVENT:
+        switch (e->window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_ENTER:
+        case SDL_WINDOWEVENT_LEAVE:
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_CLOSE: return e->window.padding1 == Mark;
         default: return 1;
+        }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: return e->key.padding2 == Mark;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: return e->button.padding1 == Mark;
+    case SDL_MOUSEMOTION: return e->motion.which == Mark;
+    case SDL_MOUSEWHEEL: return e->wheel.which == Mark;
+    default: return 1;
     }
 }
 
@@ -60,8 +60,7 @@ HWND CreateTestWindow(int width, int height) {
     int frame = GetSystemMetrics(SM_CXDLGFRAME);
     int caption = GetSystemMetrics(SM_CYCAPTION);
     return CreateWindowExA(0, TestClass, "test", style, TestWindowX, TestWindowY, width + 2 * frame,
-                           height + 2 * frame + caption, nullptr, nullptr,
-                           GetModuleHandleA(nullptr), nullptr);
+                           height + 2 * frame + caption, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
 }
 
 std::vector<MSG> Pump() {

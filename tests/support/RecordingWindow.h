@@ -45,16 +45,14 @@ void PushWindowEvent(HWND window, Uint8 event);
 void PushMotion(HWND window, int x, int y);
 void PushWheel(HWND window, float notches, Uint32 direction);
 
-void PushKey(HWND window, SDL_Scancode scancode, bool down, Uint16 mods = KMOD_NONE,
-             bool repeat = false);
+void PushKey(HWND window, SDL_Scancode scancode, bool down, Uint16 mods = KMOD_NONE, bool repeat = false);
 void PushButton(HWND window, Uint8 button, bool down, Uint8 clicks, int x, int y);
 
 // One recording test window of the given client size per test, on SDL video that lets only the
 // test's own pushed events through; the messages of its creation are dropped.
 class RecordingWindowTest : public ::testing::Test {
 protected:
-    RecordingWindowTest(int clientWidth, int clientHeight)
-        : width(clientWidth), height(clientHeight) {}
+    RecordingWindowTest(int clientWidth, int clientHeight) : width(clientWidth), height(clientHeight) {}
     void SetUp() override {
         if (!HaveDisplay()) GTEST_SKIP() << "no X display";
         GetSystemMetrics(SM_CXSCREEN);  // brings up SDL video

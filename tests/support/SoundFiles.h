@@ -26,9 +26,8 @@ inline void PutTag(Bytes& b, const char* tag) { b.insert(b.end(), tag, tag + 4);
 
 // A RIFF WAVE file of one fmt chunk (with extra bytes after the 16 common ones, for the
 // compressed formats) and one data chunk. dataSize overrides the data chunk's stated size.
-inline Bytes Wav(uint16_t formatTag, uint16_t channels, uint32_t rate, uint16_t bits,
-                 uint16_t blockAlign, const Bytes& data, const Bytes& fmtExtra = {},
-                 int64_t dataSize = -1) {
+inline Bytes Wav(uint16_t formatTag, uint16_t channels, uint32_t rate, uint16_t bits, uint16_t blockAlign,
+                 const Bytes& data, const Bytes& fmtExtra = {}, int64_t dataSize = -1) {
     Bytes b;
     PutTag(b, "RIFF");
     uint32_t fmtSize = 16 + static_cast<uint32_t>(fmtExtra.size());

@@ -25,8 +25,8 @@ std::map<std::pair<int, int>, Texture> textures;
 
 std::filesystem::path ScratchFolder() {
     static std::filesystem::path folder = [] {
-        std::filesystem::path p = std::filesystem::temp_directory_path() /
-                                  ("vorelin-toolkit-" + std::to_string(getpid()));
+        std::filesystem::path p =
+            std::filesystem::temp_directory_path() / ("vorelin-toolkit-" + std::to_string(getpid()));
         std::filesystem::create_directories(p);
         return p;
     }();
@@ -49,8 +49,7 @@ public:
     }
 };
 
-const ::testing::Environment* const environment =
-    ::testing::AddGlobalTestEnvironment(new AppEnvironment);
+const ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new AppEnvironment);
 
 }  // namespace
 
@@ -75,9 +74,7 @@ App* TestApp() {
     return theApp;
 }
 
-std::string ScratchPath(const std::string& name) {
-    return (ScratchFolder() / name).string();
-}
+std::string ScratchPath(const std::string& name) { return (ScratchFolder() / name).string(); }
 
 void WriteScratchFile(const std::string& name, const std::string& bytes) {
     std::ofstream out(ScratchPath(name), std::ios::binary | std::ios::trunc);

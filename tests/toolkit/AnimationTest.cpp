@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/ToolkitApp.h"
 #include "engine/app/App.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/toolkit/Animation.h"
+#include "tests/support/ToolkitApp.h"
 
 namespace {
 
@@ -17,9 +17,7 @@ struct Position {
     float x, y;
 };
 
-Position Shown(const Animation& a) {
-    return {a.quad.v[0].tx * a.texWidth, a.quad.v[0].ty * a.texHeight};
-}
+Position Shown(const Animation& a) { return {a.quad.v[0].tx * a.texWidth, a.quad.v[0].ty * a.texHeight}; }
 
 // A sheet 1000 pixels wide (a 1024-wide surface) and tall enough for seven rows of 133.
 Texture Sheet() { return TestTexture(1000, 1000); }
@@ -34,10 +32,9 @@ TEST(Animation, FramesRunAcrossRowsOfTheSheet) {
         int frame;
         Position at;
     } cases[] = {
-        {0, 0, {0, 0}},     {0, 1, {200, 0}},   {0, 4, {800, 0}},   {0, 5, {0, 133}},
-        {0, 12, {400, 266}}, {0, 35, {0, 931}},
-        {100, 0, {100, 0}}, {100, 3, {700, 0}}, {100, 4, {0, 133}}, {100, 8, {800, 133}},
-        {100, 9, {0, 266}},
+        {0, 0, {0, 0}},      {0, 1, {200, 0}},     {0, 4, {800, 0}},   {0, 5, {0, 133}},
+        {0, 12, {400, 266}}, {0, 35, {0, 931}},    {100, 0, {100, 0}}, {100, 3, {700, 0}},
+        {100, 4, {0, 133}},  {100, 8, {800, 133}}, {100, 9, {0, 266}},
     };
     for (const Case& c : cases) {
         Animation a(app, Sheet(), 36, 9, c.firstX, 0, 200, 133);

@@ -4,14 +4,14 @@
 // reading stops there), and once with a real Graphics on a hidden window whose loader's folder
 // holds small letter pictures, so Bitmap lines load textures through the loader's path building
 // and the Char lines after them make textured letters. Needs the X display named by DISPLAY.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "engine/app/App.h"
 #include "engine/graphics/Graphics.h"

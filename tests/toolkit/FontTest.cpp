@@ -6,10 +6,10 @@
 #include <cstring>
 #include <string>
 
-#include "tests/support/ToolkitApp.h"
 #include "engine/app/App.h"
 #include "engine/toolkit/Font.h"
 #include "engine/toolkit/Sprite.h"
+#include "tests/support/ToolkitApp.h"
 
 namespace {
 
@@ -45,11 +45,11 @@ TEST(FontReader, CharLines) {
         {"Char 41,1,1,1,1,1,1", false, 0, 0, 0, 0, 0, 0, 0},              // no equals sign
         {"Char = 41,1,2,3,4,5", false, 0, 0, 0, 0, 0, 0, 0},              // five numbers
         {"Char = 41,1,2,3,x,5,6", false, 0, 0, 0, 0, 0, 0, 0},
-        {"Char = 41 1,2,3,4,5,6", false, 0, 0, 0, 0, 0, 0, 0},            // a comma missing
-        {"Char = \"", false, 0, 0, 0, 0, 0, 0, 0},                       // the line ends in the quote
+        {"Char = 41 1,2,3,4,5,6", false, 0, 0, 0, 0, 0, 0, 0},  // a comma missing
+        {"Char = \"", false, 0, 0, 0, 0, 0, 0, 0},              // the line ends in the quote
         {"Char = \"A", false, 0, 0, 0, 0, 0, 0, 0},
         {"Char = 41,1,2,3,4,5,99999999999", false, 0, 0, 0, 0, 0, 0, 0},  // outside the int range
-        {"Chars = 41,1,2,3,4,5,6", true, 0x41, 1, 2, 3, 4, 5, 6},  // only the start counts
+        {"Chars = 41,1,2,3,4,5,6", true, 0x41, 1, 2, 3, 4, 5, 6},         // only the start counts
         {"char = 41,1,2,3,4,5,6", false, 0, 0, 0, 0, 0, 0, 0},            // keywords are case-sensitive
     };
     for (const Case& c : cases) {
@@ -119,8 +119,7 @@ TEST(FontReader, LineReader) {
 
 TEST(Font, FileTable) {
     App* app = TestApp();
-    const std::string longLine =
-        "[VELFONT]\nChar=41,0,0,8,16,0,0" + std::string(300, ' ') + "\nChar=42,0,0,8,16,0,0\n";
+    const std::string longLine = "[VELFONT]\nChar=41,0,0,8,16,0,0" + std::string(300, ' ') + "\nChar=42,0,0,8,16,0,0\n";
     WriteScratchBmp("letters.bmp", 64, 32);
     struct Case {
         const char* name;
@@ -135,7 +134,8 @@ TEST(Font, FileTable) {
         {"empty.fnt", "", "", false},
         {"comments.fnt", "[VELFONT]\n# a comment\nBitmap\nChar=42\nChar=41,0,0,8,16,0,0\n", "A", false},
         // A texture that cannot be loaded stops the reading; letters before it stay.
-        {"lost-bitmap.fnt", "[VELFONT]\nChar=41,0,0,8,16,0,0\nBitmap = missing.bmp\nChar=42,0,0,8,16,0,0\n", "A", false},
+        {"lost-bitmap.fnt", "[VELFONT]\nChar=41,0,0,8,16,0,0\nBitmap = missing.bmp\nChar=42,0,0,8,16,0,0\n", "A",
+         false},
         {"quote-at-end.fnt", "[VELFONT]\nChar=41,0,0,8,16,0,0\nChar=\"", "A", false},
         {"long-line.fnt", longLine.c_str(), "B", false},
     };

@@ -6,11 +6,11 @@
 #include <cstring>
 #include <string>
 
-#include "tests/support/ToolkitApp.h"
 #include "engine/app/App.h"
 #include "engine/app/Random.h"
 #include "engine/toolkit/ParticleSystem.h"
 #include "engine/toolkit/Sprite.h"
+#include "tests/support/ToolkitApp.h"
 
 namespace {
 
@@ -23,13 +23,13 @@ std::string DescriptionFile(const ParticleSystemInfo& info) {
     const float* floats[] = {&info.emitterLifetime, &info.minLife, &info.maxLife, &info.direction, &info.spread};
     for (int i = 0; i < 5; ++i) Put(f, 8 + 4 * i, floats[i]);
     f[28] = info.relative ? 1 : 0;
-    const float* rest[] = {&info.minSpeed, &info.maxSpeed, &info.minGravity, &info.maxGravity,
-                           &info.minRadialAccel, &info.maxRadialAccel, &info.minTangentialAccel,
-                           &info.maxTangentialAccel, &info.startSize, &info.endSize, &info.sizeJitter,
-                           &info.startSpin, &info.endSpin, &info.spinJitter,
-                           &info.startColor.r, &info.startColor.g, &info.startColor.b, &info.startColor.a,
-                           &info.endColor.r, &info.endColor.g, &info.endColor.b, &info.endColor.a,
-                           &info.colorJitter, &info.alphaJitter};
+    const float* rest[] = {
+        &info.minSpeed,       &info.maxSpeed,       &info.minGravity,         &info.maxGravity,
+        &info.minRadialAccel, &info.maxRadialAccel, &info.minTangentialAccel, &info.maxTangentialAccel,
+        &info.startSize,      &info.endSize,        &info.sizeJitter,         &info.startSpin,
+        &info.endSpin,        &info.spinJitter,     &info.startColor.r,       &info.startColor.g,
+        &info.startColor.b,   &info.startColor.a,   &info.endColor.r,         &info.endColor.g,
+        &info.endColor.b,     &info.endColor.a,     &info.colorJitter,        &info.alphaJitter};
     for (int i = 0; i < 24; ++i) Put(f, 32 + 4 * i, rest[i]);
     return f;
 }
@@ -356,12 +356,10 @@ TEST(ParticleColor, PackingTable) {
         bool keep;
         uint32_t expected;
     } cases[] = {
-        {FloatColor(1, 0.5f, 0.25f, 0.5f), false, 0x7FFF7F3Fu},
-        {FloatColor(0, 0, 0, 0), false, 0x00000000u},
+        {FloatColor(1, 0.5f, 0.25f, 0.5f), false, 0x7FFF7F3Fu}, {FloatColor(0, 0, 0, 0), false, 0x00000000u},
         {FloatColor(-1, 0.5f, 0.25f, 1), true, 0xFF336699u},     // keeps the sprite's colour
         {FloatColor(2, -0.5f, 1.5f, 1.2f), false, 0xFFFF00FFu},  // held at the ends
-        {FloatColor(NAN, 1, 1, NAN), false, 0x0000FFFFu},
-        {FloatColor(0, 0, 0, -3), true, 0x00336699u},
+        {FloatColor(NAN, 1, 1, NAN), false, 0x0000FFFFu},       {FloatColor(0, 0, 0, -3), true, 0x00336699u},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ParticleSystem::ParticleColor(c.color, c.keep, 0xAA336699u), c.expected)

@@ -2,14 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
-#include "tests/support/ToolkitApp.h"
 #include "engine/app/App.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/toolkit/Sprite.h"
+#include "tests/support/ToolkitApp.h"
 
 namespace {
 
@@ -50,14 +50,18 @@ TEST(SpriteRender, TurnedAboutItsCentre) {
     // A quarter turn clockwise: the left (red) half ends on top, the picture stands 100 wide
     // and 200 tall around (320, 240).
     ExpectFrame([&] { s.DrawTransformed(320, 240, static_cast<float>(M_PI / 2), 1.0f); },
-                {{320, 150, Red}, {280, 230, Red}, {320, 330, Blue}, {360, 250, Blue}, {380, 240, Black},
-                 {260, 240, Black}, {320, 130, Black}},
+                {{320, 150, Red},
+                 {280, 230, Red},
+                 {320, 330, Blue},
+                 {360, 250, Blue},
+                 {380, 240, Black},
+                 {260, 240, Black},
+                 {320, 130, Black}},
                 "quarter turn");
     // Half size, untextured and tinted: an 100 x 50 green block around the point.
     Sprite block(TestApp(), nullptr, 0, 0, 200, 100);
     block.SetAnchor(100, 50);
     block.SetVertexColor(0xFF00FF00u);
     ExpectFrame([&] { block.DrawTransformed(320, 240, 0.0f, 0.5f); },
-                {{272, 217, 0xFF00FF00u}, {368, 263, 0xFF00FF00u}, {265, 240, Black}, {320, 210, Black}},
-                "half size");
+                {{272, 217, 0xFF00FF00u}, {368, 263, 0xFF00FF00u}, {265, 240, Black}, {320, 210, Black}}, "half size");
 }

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "tests/support/ToolkitApp.h"
 #include "engine/app/App.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/toolkit/Rect.h"
 #include "engine/toolkit/Sprite.h"
+#include "tests/support/ToolkitApp.h"
 
 namespace {
 
@@ -152,8 +152,8 @@ TEST(Sprite, SetSourceRectKeepsTheMirroring) {
 
 TEST(Sprite, ReplaceTextureRescalesOnlyForANewSurfaceSize) {
     App* app = TestApp();
-    Texture a = TestTexture(200, 100);   // 256 x 128
-    Texture b = TestTexture(130, 100);   // 256 x 128 as well
+    Texture a = TestTexture(200, 100);     // 256 x 128
+    Texture b = TestTexture(130, 100);     // 256 x 128 as well
     Texture wide = TestTexture(300, 100);  // 512 x 128
     ASSERT_TRUE(a && b && wide);
     ASSERT_EQ(app->graphics->TextureWidth(wide, false), 512);
@@ -207,8 +207,8 @@ TEST(Rect, ContainsLeftAndTopEdgesOnly) {
         float x, y;
         bool inside;
     } cases[] = {
-        {10, 10, true}, {19.99f, 19.99f, true}, {15, 15, true},  {20, 15, false},
-        {15, 20, false}, {9.99f, 15, false},    {15, 9.99f, false},
+        {10, 10, true},  {19.99f, 19.99f, true}, {15, 15, true},     {20, 15, false},
+        {15, 20, false}, {9.99f, 15, false},     {15, 9.99f, false},
     };
     for (const Case& c : cases) EXPECT_EQ(r.Contains(c.x, c.y), c.inside) << c.x << ", " << c.y;
 }

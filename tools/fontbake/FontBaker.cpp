@@ -88,10 +88,9 @@ bool RenderGlyph(FT_Face face, const BakeOptions& o, int code, Glyph& glyph, std
     glyph.coverage.assign(size_t(glyph.width) * size_t(glyph.rows), 0.0f);
     for (int y = 0; y < glyph.rows; ++y) {
         const unsigned char* row = bitmap.pitch >= 0
-            ? bitmap.buffer + size_t(y) * size_t(bitmap.pitch)
-            : bitmap.buffer + size_t(glyph.rows - 1 - y) * size_t(-bitmap.pitch);
-        for (int x = 0; x < glyph.width; ++x)
-            glyph.coverage[size_t(y) * glyph.width + x] = row[x] / 255.0f;
+                                       ? bitmap.buffer + size_t(y) * size_t(bitmap.pitch)
+                                       : bitmap.buffer + size_t(glyph.rows - 1 - y) * size_t(-bitmap.pitch);
+        for (int x = 0; x < glyph.width; ++x) glyph.coverage[size_t(y) * glyph.width + x] = row[x] / 255.0f;
     }
     return true;
 }
@@ -224,8 +223,7 @@ bool BakeFont(const BakeOptions& o, BakeResult& result, std::string& error) {
         for (int y = 0; y < g.rows; ++y) {
             int cy = baseline - g.top + y;
             if (cy < 0 || cy >= h) continue;
-            for (int x = 0; x < g.width; ++x)
-                fill[size_t(cy) * w + extLeft + x] = g.coverage[size_t(y) * g.width + x];
+            for (int x = 0; x < g.width; ++x) fill[size_t(cy) * w + extLeft + x] = g.coverage[size_t(y) * g.width + x];
         }
         std::vector<float> outline = o.outline > 0 ? Dilate(fill, w, h, o.outline) : fill;
         std::vector<float> shadow(size_t(w) * h, 0.0f);
@@ -240,8 +238,7 @@ bool BakeFont(const BakeOptions& o, BakeResult& result, std::string& error) {
         }
         for (int y = 0; y < h; ++y) {
             float t = std::clamp(float(y - extTop) / float(std::max(1, ascent)), 0.0f, 1.0f);
-            Layer fillLayer = {fillTop.r + (fillBottom.r - fillTop.r) * t,
-                               fillTop.g + (fillBottom.g - fillTop.g) * t,
+            Layer fillLayer = {fillTop.r + (fillBottom.r - fillTop.r) * t, fillTop.g + (fillBottom.g - fillTop.g) * t,
                                fillTop.b + (fillBottom.b - fillTop.b) * t};
             for (int x = 0; x < w; ++x) {
                 size_t c = size_t(y) * w + x;
@@ -276,11 +273,10 @@ bool WriteBakedFont(const BakeOptions& o, const BakeResult& result, std::string&
     size_t slash = pngPath.find_last_of("/\\");
     const std::string pngName = slash == std::string::npos ? pngPath : pngPath.substr(slash + 1);
     size_t fontSlash = o.fontPath.find_last_of("/\\");
-    const std::string fontName =
-        fontSlash == std::string::npos ? o.fontPath : o.fontPath.substr(fontSlash + 1);
+    const std::string fontName = fontSlash == std::string::npos ? o.fontPath : o.fontPath.substr(fontSlash + 1);
 
-    if (!stbi_write_png(pngPath.c_str(), result.atlasWidth, result.atlasHeight, 4,
-                        result.rgba.data(), result.atlasWidth * 4)) {
+    if (!stbi_write_png(pngPath.c_str(), result.atlasWidth, result.atlasHeight, 4, result.rgba.data(),
+                        result.atlasWidth * 4)) {
         error = "cannot write " + pngPath;
         return false;
     }
@@ -290,12 +286,11 @@ bool WriteBakedFont(const BakeOptions& o, const BakeResult& result, std::string&
         return false;
     }
     std::fprintf(file, "[VELFONT]\n");
-    std::fprintf(file, "; %.100s at %d px, outline %d, shadow %d,%d\n", fontName.c_str(), o.pixelSize,
-                 o.outline, o.shadowX, o.shadowY);
+    std::fprintf(file, "; %.100s at %d px, outline %d, shadow %d,%d\n", fontName.c_str(), o.pixelSize, o.outline,
+                 o.shadowX, o.shadowY);
     std::fprintf(file, "Bitmap = %s\n", pngName.c_str());
     for (const BakedLetter& l : result.letters)
-        std::fprintf(file, "Char = %02X, %d, %d, %d, %d, %d, %d\n", l.code, l.x, l.y, l.w, l.h,
-                     l.pre, l.post);
+        std::fprintf(file, "Char = %02X, %d, %d, %d, %d, %d, %d\n", l.code, l.x, l.y, l.w, l.h, l.pre, l.post);
     bool ok = std::fflush(file) == 0;
     ok = std::fclose(file) == 0 && ok;
     if (!ok) error = "cannot write " + fntPath;

@@ -72,16 +72,14 @@ bool ParseRange(const char* text, int& first, int& last) {
     std::string s = text ? text : "";
     size_t dash = s.find('-');
     if (dash == std::string::npos) return false;
-    return ParseHex(s.substr(0, dash), first) && ParseHex(s.substr(dash + 1), last) &&
-           first <= last;
+    return ParseHex(s.substr(0, dash), first) && ParseHex(s.substr(dash + 1), last) && first <= last;
 }
 
 bool ParsePair(const char* text, int& a, int& b) {
     std::string s = text ? text : "";
     size_t comma = s.find(',');
     if (comma == std::string::npos) return false;
-    return ParseInt(s.substr(0, comma).c_str(), -8, 8, a) &&
-           ParseInt(s.substr(comma + 1).c_str(), -8, 8, b);
+    return ParseInt(s.substr(0, comma).c_str(), -8, 8, a) && ParseInt(s.substr(comma + 1).c_str(), -8, 8, b);
 }
 
 int Refuse(const std::string& message) {
@@ -100,10 +98,10 @@ int main(int argc, char** argv) {
             std::fputs(Usage, stdout);
             return 0;
         }
-        static const char* const known[] = {
-            "--font", "--face", "--size", "--out", "--chars", "--outline", "--outline-color",
-            "--shadow", "--shadow-color", "--shadow-alpha", "--color", "--gradient", "--embolden",
-            "--extra-advance", "--padding", "--atlas-width"};
+        static const char* const known[] = {"--font",         "--face",          "--size",          "--out",
+                                            "--chars",        "--outline",       "--outline-color", "--shadow",
+                                            "--shadow-color", "--shadow-alpha",  "--color",         "--gradient",
+                                            "--embolden",     "--extra-advance", "--padding",       "--atlas-width"};
         bool isKnown = false;
         for (const char* name : known) isKnown = isKnown || option == name;
         if (!isKnown) return Refuse("unknown option " + option);
@@ -164,8 +162,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "fontbake: %s\n", error.c_str());
         return 1;
     }
-    std::printf("fontbake: %s.fnt, %zu letters, atlas %d x %d, letter height %d\n",
-                o.outBase.c_str(), result.letters.size(), result.atlasWidth, result.atlasHeight,
+    std::printf("fontbake: %s.fnt, %zu letters, atlas %d x %d, letter height %d\n", o.outBase.c_str(),
+                result.letters.size(), result.atlasWidth, result.atlasHeight,
                 result.letters.empty() ? 0 : result.letters[0].h);
     return 0;
 }
