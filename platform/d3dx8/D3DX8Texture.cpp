@@ -3,6 +3,7 @@
 // format unless 32-bit ARGB is asked for.
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -18,6 +19,11 @@
 #define STBI_ONLY_TGA
 #define STBI_ONLY_GIF
 #define STBI_MAX_DIMENSIONS 4096  // MaxImageSize below
+// The decoder reads parts of its state that a damaged file never set; zeroed state makes it
+// decode such a file the same way whatever the heap held before.
+#define STBI_MALLOC(size) std::calloc(1, size)
+#define STBI_REALLOC(pointer, size) std::realloc(pointer, size)
+#define STBI_FREE(pointer) std::free(pointer)
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
@@ -134,12 +140,15 @@ size_t JpegStart(const uint8_t* data, size_t size) {
 
 // The stb_image of this system trusts the symbol counts of a JPEG file's Huffman tables and
 // writes past its tables when they sum to more than 256. This walks the file's segments (the
-// entropy-coded data of each scan included) and refuses such tables, scans that use a table not
-// defined before them, and segments that run past the data, before the decoder sees them.
+// entropy-coded data of each scan included) and refuses such tables, scans that use a Huffman or
+// quantisation table not defined before them, and segments that run past the data, before the
+// decoder sees them.
 // entropyBytes receives the size of the scans' data.
 bool JpegTablesSane(const uint8_t* data, size_t size, size_t* entropyBytes) {
     *entropyBytes = 0;
-    bool dcTables[4] = {}, acTables[4] = {};
+    bool dcTables[4] = {}, acTables[4] = {}, quantTables[4] = {};
+    int frameQuantTable[256];  // by component id, -1 for a component the frame does not have
+    std::fill(frameQuantTable, frameQuantTable + 256, -1);
     size_t at = JpegStart(data, size);
     if (at == 0) return false;
     while (at + 1 < size) {
@@ -159,8 +168,16 @@ bool JpegTablesSane(const uint8_t* data, size_t size, size_t* entropyBytes) {
         // Quantisation tables of 16-bit values belong to 12-bit pictures, which the decoder does
         // not read; with them its DC values overflow.
         if (marker == 0xdb) {
-            for (size_t p = at + 2, end = at + length; p < end; p += 1 + 64)
-                if ((data[p] >> 4) != 0) return false;
+            for (size_t p = at + 2, end = at + length; p < end; p += 1 + 64) {
+                if ((data[p] >> 4) != 0 || (data[p] & 15) > 3) return false;
+                quantTables[data[p] & 15] = true;
+            }
+        }
+        if (marker >= 0xc0 && marker <= 0xc2) {
+            // The frame names the quantisation table of each component.
+            size_t components = length >= 8 ? data[at + 7] : 0;
+            if (length < 8 + 3 * components) return false;
+            for (size_t c = 0; c < components; c++) frameQuantTable[data[at + 8 + 3 * c]] = data[at + 10 + 3 * c];
         }
         if (marker == 0xc4) {
             size_t p = at + 2, end = at + length;
@@ -183,6 +200,9 @@ bool JpegTablesSane(const uint8_t* data, size_t size, size_t* entropyBytes) {
             if (length < 6 + 2 * components) return false;
             const uint8_t* spectrum = data + at + 3 + 2 * components;
             for (size_t c = 0; c < components; c++) {
+                // The decoder scales by a quantisation table it never checks was defined.
+                int quant = frameQuantTable[data[at + 3 + 2 * c]];
+                if (quant < 0 || quant > 3 || !quantTables[quant]) return false;
                 uint8_t tables = data[at + 4 + 2 * c];
                 if ((spectrum[0] == 0 && ((tables >> 4) > 3 || !dcTables[tables >> 4])) ||
                     (spectrum[1] > 0 && ((tables & 15) > 3 || !acTables[tables & 15])))

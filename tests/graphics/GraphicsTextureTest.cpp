@@ -334,6 +334,26 @@ TEST_F(TextureTest, JpegAfterFillBytesAndScanWithUndefinedTableAreRefused) {
     EXPECT_EQ(LoadBytes(graphics, undefined), nullptr);
 }
 
+// A file whose frame names a quantisation table that no segment defined made the decoder scale
+// by whatever its state held: overflows, and reads before its Huffman tables (found by fuzzing).
+TEST_F(TextureTest, JpegWithoutItsQuantisationTableIsRefused) {
+    std::vector<uint8_t> jpeg = EncodeImage("jpg", 8, 8, std::vector<uint32_t>(64, 0xff808080));
+    ASSERT_NE(LoadBytes(graphics, jpeg), nullptr);
+
+    std::vector<uint8_t> otherTable = jpeg;
+    size_t sof = 2;
+    while (!(otherTable[sof] == 0xff && otherTable[sof + 1] == 0xc0)) sof++;
+    otherTable[sof + 2 + 8 + 2] = 1;  // the first component's table: 1, never defined
+    EXPECT_EQ(LoadBytes(graphics, otherTable), nullptr);
+
+    std::vector<uint8_t> noTable = jpeg;
+    size_t dqt = 2;
+    while (!(noTable[dqt] == 0xff && noTable[dqt + 1] == 0xdb)) dqt++;
+    size_t length = (size_t)noTable[dqt + 2] << 8 | noTable[dqt + 3];
+    noTable.erase(noTable.begin() + dqt, noTable.begin() + dqt + 2 + length);
+    EXPECT_EQ(LoadBytes(graphics, noTable), nullptr);
+}
+
 TEST_F(TextureTest, ResourceNamesReadThroughTheLoader) {
     char folder[] = "/tmp/graphics_test_XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
