@@ -18,6 +18,7 @@
 
 #include "engine/graphics/Graphics.h"
 #include "engine/resource/ResourceLoader.h"
+#include "platform/d3d8/D3D8Links.h"
 #include "platform/win32/Win32Links.h"
 #include "platform/win32/Windows.h"
 
@@ -242,7 +243,12 @@ double Median(std::vector<double> v) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // The quad counts to measure: the arguments, or 1 000, 10 000 and 50 000.
+    std::vector<int> counts;
+    for (int i = 1; i < argc; i++)
+        if (std::atoi(argv[i]) > 0) counts.push_back(std::atoi(argv[i]));
+    if (counts.empty()) counts = {1000, 10000, 50000};
     // A soft round dot: texels with alpha, 0xAARRGGBB.
     std::vector<uint32_t> texels(32 * 32);
     for (int y = 0; y < 32; y++)
@@ -278,6 +284,9 @@ int main() {
         return 1;
     }
 
+    std::printf("engine: %s\n", D3D8_DrawsIntoWindow(D3D8_DeviceOfWindow(window))
+                                    ? "straight into the window's framebuffer"
+                                    : "into a renderbuffer blitted to the window");
     const char* threads = std::getenv("LP_NUM_THREADS");
     std::printf("llvmpipe threads: %s; %d rounds of %.1f s each, alternating; medians\n",
                 threads ? threads : "default (one per core)", Rounds, RoundSeconds);
@@ -286,7 +295,7 @@ int main() {
         "framebuffer object blitted to the window\n");
     std::printf("%8s  %10s %10s %10s %7s %7s  %10s %10s %10s %7s %7s\n", "quads", "engine fps", "plain fps", "fbo fps",
                 "e/p", "f/p", "engine cpu", "plain cpu", "fbo cpu", "e/p", "f/p");
-    for (int n : {1000, 10000, 50000}) {
+    for (int n : counts) {
         std::vector<Mover> engineMovers = MakeMovers(n), plainMovers = MakeMovers(n), fboMovers = MakeMovers(n);
         std::vector<double> efps, pfps, ffps, ecpu, pcpu, fcpu;
         for (int round = 0; round < Rounds; round++) {

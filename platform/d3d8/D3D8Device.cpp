@@ -15,6 +15,8 @@ namespace {
 DeviceGL* currentDevice = nullptr;
 // Every device alive, for D3D8_DeviceOfWindow.
 std::vector<DeviceGL*> liveDevices;
+// Whether swap buffers made from now on may be the window's framebuffer.
+bool useWindowFramebuffer = true;
 
 GLenum BlendFactor(DWORD blend) {
     switch (blend) {
@@ -140,6 +142,7 @@ HRESULT IDirect3D8::CreateDevice(UINT adapter, D3DDEVTYPE deviceType, HWND focus
 
     glGenFramebuffers(1, &d->drawFramebuffer);
     glGenFramebuffers(1, &d->readFramebuffer);
+    d->InspectWindowFramebuffer();
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
@@ -182,6 +185,45 @@ bool DeviceGL::MakeCurrent() {
     return true;
 }
 
+void DeviceGL::InspectWindowFramebuffer() {
+    windowFramebufferUsable = false;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLint depthType = GL_NONE, red = 0, green = 0, blue = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &depthType);
+    if (depthType != GL_NONE)
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE,
+                                              &windowDepthBits);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_RED_SIZE, &red);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_GREEN_SIZE, &green);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_BLUE_SIZE, &blue);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE,
+                                          &windowAlphaBits);
+    // A framebuffer without some attachment may report an error for it; that only means no.
+    D3D8_ClearGlErrors();
+    // Mesa's software rasterisers on X11 draw into an image of their own and copy it to the
+    // window at a swap, so the back buffer keeps its pixels. Other drivers may hand out
+    // another buffer at each swap; they keep the renderbuffer.
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const char* video = SDL_GetCurrentVideoDriver();
+    bool keepsPixels = renderer && video && std::strcmp(video, "x11") == 0 &&
+                       (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe"));
+    windowFramebufferUsable =
+        keepsPixels && depthType != GL_NONE && windowDepthBits >= 16 && red == 8 && green == 8 && blue == 8;
+}
+
+void DeviceGL::LeaveWindowFramebuffer() {
+    if (!windowFramebuffer) return;
+    windowFramebuffer = false;
+    if (!MakeCurrent()) return;
+    // The window's framebuffer has its bottom row first; the renderbuffer its top row.
+    GLint w = (GLint)backBuffer.width, h = (GLint)backBuffer.height;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, readFramebuffer);
+    glBlitFramebuffer(0, 0, w, h, 0, h, w, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, drawFramebuffer);
+}
+
 bool DeviceGL::CreateSwapBuffers() {
     if (!MakeCurrent()) return false;
     UINT w = parameters.BackBufferWidth, h = parameters.BackBufferHeight;
@@ -211,16 +253,27 @@ bool DeviceGL::CreateSwapBuffers() {
     }
     renderTarget = &backBuffer;
     depthStencil = parameters.EnableAutoDepthStencil ? &autoDepth : nullptr;
+    windowFramebuffer = false;
     AttachTarget();
     bool complete = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     D3D8_CHECK_GL();
     if (!complete) return false;
-    // A new back buffer starts black.
+    // A new back buffer starts black, in the renderbuffer and, where it is used, the window.
     glClearColor(0, 0, 0, 1);
     glClearDepth(1.0);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    int dw = 0, dh = 0;
+    SDL_GL_GetDrawableSize(window, &dw, &dh);
+    bool alphaKept = parameters.BackBufferFormat != D3DFMT_A8R8G8B8 || windowAlphaBits >= 8;
+    if (windowFramebufferUsable && useWindowFramebuffer && parameters.Windowed && alphaKept && dw == (int)w &&
+        dh == (int)h) {
+        windowFramebuffer = true;
+        AttachTarget();
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
     glDepthMask(depthWrites ? GL_TRUE : GL_FALSE);
+    D3D8_CHECK_GL();
     return true;
 }
 
@@ -276,6 +329,18 @@ void DeviceGL::SetDefaultStates() {
 
 void DeviceGL::AttachTarget() {
     if (!MakeCurrent()) return;
+    viewportDirty = true;
+    pipelineDirty = true;
+    // The window's framebuffer has its own depth buffer, which stands for the automatic one
+    // only: another depth surface behind the back buffer, or the automatic one behind another
+    // target, takes the back buffer into the renderbuffer.
+    bool otherDepthBehindBackBuffer = renderTarget == &backBuffer && depthStencil && depthStencil != &autoDepth;
+    bool autoDepthBehindOther = renderTarget != &backBuffer && depthStencil == &autoDepth;
+    if (otherDepthBehindBackBuffer || autoDepthBehindOther) LeaveWindowFramebuffer();
+    if (DrawsIntoWindow()) {
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        return;
+    }
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, drawFramebuffer);
     if (renderTarget->kind == SurfaceKind::BackBuffer) {
         glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
@@ -320,15 +385,17 @@ void DeviceGL::ApplyDrawState() {
         D3DMATRIX m;
         Multiply(&m, world, view);
         Multiply(&m, m, projection);
-        // Direct3D's clip space to OpenGL's: y flipped (top row first in memory), pixel centres
-        // moved from whole to half coordinates (half a pixel is 1 / size in clip units), depth
-        // 0..1 to -1..1.
+        // Direct3D's clip space to OpenGL's: pixel centres moved from whole to half coordinates
+        // (half a pixel is 1 / size in clip units), depth 0..1 to -1..1, and y flipped for the
+        // renderbuffers and textures, which hold their top row first; the window's framebuffer
+        // has its bottom row first, as Direct3D's clip space has.
+        bool toWindow = DrawsIntoWindow();
         D3DMATRIX toGl;
         Identity(&toGl);
-        toGl._22 = -1.0f;
+        toGl._22 = toWindow ? 1.0f : -1.0f;
         toGl._33 = 2.0f;
         toGl._41 = 1.0f / (float)viewportWidth;
-        toGl._42 = 1.0f / (float)viewportHeight;
+        toGl._42 = (toWindow ? -1.0f : 1.0f) / (float)viewportHeight;
         toGl._43 = -1.0f;
         Multiply(&m, m, toGl);
         // Row-major rows uploaded as columns: the shader's matrix times a column vector is the
@@ -340,6 +407,11 @@ void DeviceGL::ApplyDrawState() {
     if (alphaRef != alphaRefSent) {
         glUniform1f(program->uAlphaRef, alphaRef);
         alphaRefSent = alphaRef;
+    }
+    float depthSteps = RoundsDepth() ? 65535.0f : 0.0f;
+    if (depthSteps != depthStepsSent) {
+        glUniform1f(program->uDepthSteps, depthSteps);
+        depthStepsSent = depthSteps;
     }
     if (pipelineDirty) {
         bool blend = renderStates[D3DRS_ALPHABLENDENABLE] != FALSE;
@@ -374,18 +446,21 @@ void DeviceGL::ApplyDrawState() {
             glDepthMask(mask ? GL_TRUE : GL_FALSE);
             depthWrites = mask;
         }
-        // The same coordinates keep their winding through the y flip, so Direct3D's clockwise
-        // is OpenGL's counter-clockwise.
+        // The same coordinates keep their winding through the y flip into a renderbuffer or
+        // texture, so there Direct3D's clockwise is OpenGL's counter-clockwise; in the window's
+        // framebuffer, unflipped, clockwise stays clockwise.
         int cull = renderStates[D3DRS_CULLMODE] == D3DCULL_CW ? 1 : renderStates[D3DRS_CULLMODE] == D3DCULL_CCW ? 2 : 0;
-        if (cull != cullSetting) {
+        bool toWindow = DrawsIntoWindow();
+        int setting = cull == 0 ? 0 : toWindow ? cull + 2 : cull;
+        if (setting != cullSetting) {
             if (cull == 0) {
                 glDisable(GL_CULL_FACE);
             } else {
                 glEnable(GL_CULL_FACE);
-                glFrontFace(GL_CCW);
+                glFrontFace(toWindow ? GL_CW : GL_CCW);
                 glCullFace(cull == 1 ? GL_FRONT : GL_BACK);
             }
-            cullSetting = cull;
+            cullSetting = setting;
         }
         pipelineDirty = false;
     }
@@ -549,6 +624,10 @@ HRESULT IDirect3DDevice8::Present(const RECT* sourceRect, const RECT* destRect, 
     SDL_GL_GetDrawableSize(d->window, &dw, &dh);
     int bw = (int)d->backBuffer.width, bh = (int)d->backBuffer.height;
     if (dw <= 0 || dh <= 0) return D3D_OK;
+    if (d->windowFramebuffer && (dw != bw || dh != bh)) {
+        d->LeaveWindowFramebuffer();
+        d->AttachTarget();
+    }
     // The picture keeps its aspect and is centred between black bars when the window is of
     // another size; mouse positions are mapped back to back-buffer pixels to match.
     float scale = 1.0f;
@@ -560,17 +639,22 @@ HRESULT IDirect3DDevice8::Present(const RECT* sourceRect, const RECT* destRect, 
         x = (dw - w) / 2;
         y = (dh - h) / 2;
     }
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    if (w != dw || h != dh) {
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
+    if (d->windowFramebuffer) {
+        // The picture is already in the window's framebuffer, which keeps it through the swap.
+        SDL_GL_SwapWindow(d->window);
+    } else {
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        if (w != dw || h != dh) {
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, d->readFramebuffer);
+        // Top row first in the back buffer; the window's framebuffer has its bottom row first.
+        glBlitFramebuffer(0, 0, bw, bh, x, dh - y, x + w, dh - y - h, GL_COLOR_BUFFER_BIT,
+                          scale == 1.0f ? GL_NEAREST : GL_LINEAR);
+        SDL_GL_SwapWindow(d->window);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d->drawFramebuffer);
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, d->readFramebuffer);
-    // Top row first in the back buffer; the window's framebuffer has its bottom row first.
-    glBlitFramebuffer(0, 0, bw, bh, x, dh - y, x + w, dh - y - h, GL_COLOR_BUFFER_BIT,
-                      scale == 1.0f ? GL_NEAREST : GL_LINEAR);
-    SDL_GL_SwapWindow(d->window);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d->drawFramebuffer);
     D3D8_CHECK_GL();
 
     int ww = 0, wh = 0;
@@ -674,7 +758,10 @@ HRESULT IDirect3DDevice8::Clear(DWORD count, const void* rects, DWORD flags, D3D
         mask |= GL_COLOR_BUFFER_BIT;
     }
     if (flags & D3DCLEAR_ZBUFFER) {
-        glClearDepth(z < 0.0f ? 0.0 : z > 1.0f ? 1.0 : (double)z);
+        double depth = z < 0.0f ? 0.0 : z > 1.0f ? 1.0 : (double)z;
+        // As a 16-bit buffer would hold it, where the window's deeper one stands in.
+        if (d->RoundsDepth()) depth = std::floor(depth * 65535.0 + 0.5) / 65535.0;
+        glClearDepth(depth);
         mask |= GL_DEPTH_BUFFER_BIT;
         if (!d->depthWrites) glDepthMask(GL_TRUE);
     }
@@ -859,6 +946,10 @@ D3D8Counters D3D8_LastFrameCounters(IDirect3DDevice8* device) {
 void D3D8_ResetCounters(IDirect3DDevice8* device) {
     if (device) Impl(device)->counters = D3D8Counters();
 }
+
+void D3D8_UseWindowFramebuffer(bool use) { useWindowFramebuffer = use; }
+
+bool D3D8_DrawsIntoWindow(IDirect3DDevice8* device) { return device && Impl(device)->windowFramebuffer; }
 
 void D3D8_LoseDevice(IDirect3DDevice8* device, int lostTests) {
     if (!device) return;

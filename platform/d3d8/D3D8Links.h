@@ -24,6 +24,13 @@ D3D8Counters D3D8_Counters(IDirect3DDevice8* device);
 D3D8Counters D3D8_LastFrameCounters(IDirect3DDevice8* device);
 void D3D8_ResetCounters(IDirect3DDevice8* device);
 
+// Whether the back buffers of devices made or reset from now on may be the window's own
+// framebuffer, where the window and the driver allow it (the default), or are always a
+// renderbuffer blitted to the window at Present.
+void D3D8_UseWindowFramebuffer(bool use);
+// The device draws its back buffer straight into the window's framebuffer now.
+bool D3D8_DrawsIntoWindow(IDirect3DDevice8* device);
+
 // Loses the device now: TestCooperativeLevel reports D3DERR_DEVICELOST for the next lostTests
 // calls, then D3DERR_DEVICENOTRESET until Reset succeeds. Drawing on a lost device does nothing.
 void D3D8_LoseDevice(IDirect3DDevice8* device, int lostTests);

@@ -133,6 +133,18 @@ public:
     GLuint drawFramebuffer = 0;  // what drawing goes into; its attachments follow SetRenderTarget
     GLuint readFramebuffer = 0;  // used to read or present a colour buffer
 
+    // The back buffer can be the window's own framebuffer: drawing goes straight into it and
+    // Present only swaps, with no copy. That needs a window framebuffer that holds what the
+    // back buffer holds (8-bit colour, alpha where the format has it, a depth buffer of at
+    // least 16 bits) and a driver known to keep its pixels through a swap, as a windowed
+    // Present's copy does; and a windowed device whose window is the back buffer's size.
+    // Otherwise, and from the first Present that must scale the picture until the next Reset,
+    // the back buffer is the renderbuffer above, blitted to the window at each Present.
+    bool windowFramebufferUsable = false;
+    bool windowFramebuffer = false;  // the back buffer is the window's framebuffer now
+    GLint windowDepthBits = 0;
+    GLint windowAlphaBits = 0;
+
     // Objects of D3DPOOL_DEFAULT still alive; Reset refuses while any exist.
     int defaultPoolObjects = 0;
 
@@ -163,12 +175,14 @@ public:
         GLuint name;
         GLint uMatrix;
         GLint uAlphaRef;
+        GLint uDepthSteps;
     };
     std::vector<Program> programs;
     Program* program = nullptr;  // in use; null until the first draw
     GLuint vertexArray = 0;
     GLuint whiteTexture = 0;
     float alphaRefSent = -1.0f;
+    float depthStepsSent = -1.0f;
 
     // Shadows of OpenGL state, so that each draw sets only what changed.
     bool matrixDirty = true;
@@ -203,6 +217,15 @@ public:
     // Makes the device's context current; false when that cannot be done.
     bool MakeCurrent();
     bool CreateSwapBuffers();
+    // Looks at the window's framebuffer and the driver: sets windowFramebufferUsable.
+    void InspectWindowFramebuffer();
+    // Drawing goes into the window's framebuffer now.
+    bool DrawsIntoWindow() const { return windowFramebuffer && renderTarget == &backBuffer; }
+    // The 16-bit depth buffer is the window's deeper one: depth is rounded to 16 bits as drawn.
+    bool RoundsDepth() const { return DrawsIntoWindow() && depthStencil == &autoDepth && windowDepthBits != 16; }
+    // Moves the back buffer from the window's framebuffer into the renderbuffer, its colour
+    // copied, for the rest of the device's life until Reset.
+    void LeaveWindowFramebuffer();
     void DestroySwapBuffers();
     void SetDefaultStates();
     bool UseProgram();

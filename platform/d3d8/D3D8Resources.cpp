@@ -317,9 +317,19 @@ HRESULT IDirect3DSurface8::LockRect(D3DLOCKED_RECT* lockedRect, const RECT* rect
     if (backBuffer) {
         DeviceGL* d = s->device;
         if (d->MakeCurrent()) {
+            // The window's framebuffer has its bottom row first: its rows are read from there
+            // and put back in Direct3D's order.
+            bool fromWindow = d->windowFramebuffer;
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, fromWindow ? 0 : d->readFramebuffer);
+            GLint y = fromWindow ? (GLint)s->height - r.bottom : r.top;
+            glReadPixels(r.left, y, (GLsizei)w, (GLsizei)h, GL_BGRA, GL_UNSIGNED_BYTE, s->lockBuffer.data());
             glBindFramebuffer(GL_READ_FRAMEBUFFER, d->readFramebuffer);
-            glReadPixels(r.left, r.top, (GLsizei)w, (GLsizei)h, GL_BGRA, GL_UNSIGNED_BYTE, s->lockBuffer.data());
             D3D8_CHECK_GL();
+            if (fromWindow)
+                for (UINT top = 0, bottom = h - 1; top < bottom; top++, bottom--)
+                    std::swap_ranges(s->lockBuffer.begin() + (ptrdiff_t)top * pitch,
+                                     s->lockBuffer.begin() + (ptrdiff_t)(top + 1) * pitch,
+                                     s->lockBuffer.begin() + (ptrdiff_t)bottom * pitch);
         }
         if (s->format != D3DFMT_A8R8G8B8)
             for (size_t i = 3; i < s->lockBuffer.size(); i += 4) s->lockBuffer[i] = 0xff;

@@ -14,10 +14,18 @@ layout(location = 2) in vec2 uv;
 // world x view x projection x the step from Direct3D's clip space to OpenGL's, rows uploaded
 // as columns.
 uniform mat4 transform;
+// Above 0 when a 16-bit depth buffer is stood in for by a deeper one: depth within 0..1 is
+// rounded to that many steps, so that what a 16-bit buffer holds as one value compares as one.
+uniform float depthSteps;
 out vec4 vertexColour;
 out vec2 vertexUv;
 void main() {
-    gl_Position = transform * vec4(position, 1.0);
+    vec4 p = transform * vec4(position, 1.0);
+    if (depthSteps > 0.0 && p.w != 0.0) {
+        float z = p.z / p.w * 0.5 + 0.5;
+        if (z >= 0.0 && z <= 1.0) p.z = (floor(z * depthSteps + 0.5) / depthSteps * 2.0 - 1.0) * p.w;
+    }
+    gl_Position = p;
     vertexColour = colour;
     vertexUv = uv;
 }
@@ -121,8 +129,8 @@ bool DeviceGL::UseProgram() {
         glUniform1i(glGetUniformLocation(name, "image"), 0);
         // Growing the list moves its elements: the program in use is found again by its key.
         uint64_t inUse = program ? program->key : ~0ull;
-        programs.push_back(
-            Program{key, name, glGetUniformLocation(name, "transform"), glGetUniformLocation(name, "alphaRef")});
+        programs.push_back(Program{key, name, glGetUniformLocation(name, "transform"),
+                                   glGetUniformLocation(name, "alphaRef"), glGetUniformLocation(name, "depthSteps")});
         program = nullptr;
         for (Program& p : programs)
             if (p.key == inUse) program = &p;
@@ -134,5 +142,6 @@ bool DeviceGL::UseProgram() {
     matrixDirty = true;
     viewportDirty = true;
     alphaRefSent = -1.0f;
+    depthStepsSent = -1.0f;
     return true;
 }
