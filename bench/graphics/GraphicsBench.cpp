@@ -30,8 +30,8 @@ namespace {
 
 const int ScreenW = 640;
 const int ScreenH = 480;
-const double RoundSeconds = 0.6;
-const int Rounds = 9;
+const double RoundSeconds = 0.4;
+const int Rounds = 15;
 
 struct Mover {
     float x, y, vx, vy, angle, spin;
@@ -143,9 +143,11 @@ struct PlainLoop {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, viaFramebuffer ? 0 : 16);
-        window = SDL_CreateWindow("plain", 0, 0, ScreenW, ScreenH, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+        // The same kind of window as the engine's, double-buffered with a depth buffer (which the
+        // loop through a framebuffer object does not use).
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+        window = SDL_CreateWindow("plain", 0, 0, ScreenW, ScreenH, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
         if (!window) return false;
         context = SDL_GL_CreateContext(window);
         if (!context) return false;
@@ -299,6 +301,8 @@ int main(int argc, char** argv) {
         std::vector<Mover> engineMovers = MakeMovers(n), plainMovers = MakeMovers(n), fboMovers = MakeMovers(n);
         std::vector<double> efps, pfps, ffps, ecpu, pcpu, fcpu;
         for (int round = 0; round < Rounds; round++) {
+            // The loop measured draws into the window on top: the three windows overlap.
+            SDL_RaiseWindow(Win32_SdlWindow(window));
             Result e = RunRound([&] {
                 if (!graphics.BeginScene(nullptr)) return;
                 graphics.Clear(0xff000000);
@@ -311,8 +315,10 @@ int main(int argc, char** argv) {
                 }
                 graphics.EndScene();
             });
+            SDL_RaiseWindow(plain.window);
             SDL_GL_MakeCurrent(plain.window, plain.context);
             Result p = RunRound([&] { plain.Frame(plainMovers); });
+            SDL_RaiseWindow(blitted.window);
             SDL_GL_MakeCurrent(blitted.window, blitted.context);
             Result f = RunRound([&] { blitted.Frame(fboMovers); });
             efps.push_back(e.fps);
@@ -322,10 +328,18 @@ int main(int argc, char** argv) {
             ffps.push_back(f.fps);
             fcpu.push_back(f.cpuMs);
         }
-        double ef = Median(efps), pf = Median(pfps), ff = Median(ffps);
-        double ec = Median(ecpu), pc = Median(pcpu), fc = Median(fcpu);
-        std::printf("%8d  %10.1f %10.1f %10.1f %7.3f %7.3f  %10.3f %10.3f %10.3f %7.3f %7.3f\n", n, ef, pf, ff, ef / pf,
-                    ff / pf, ec, pc, fc, ec / pc, fc / pc);
+        // The ratios are the medians of each round's own ratios: neighbouring rounds share
+        // whatever else the machine was doing.
+        std::vector<double> efRatio, ffRatio, ecRatio, fcRatio;
+        for (int round = 0; round < Rounds; round++) {
+            efRatio.push_back(efps[round] / pfps[round]);
+            ffRatio.push_back(ffps[round] / pfps[round]);
+            ecRatio.push_back(ecpu[round] / pcpu[round]);
+            fcRatio.push_back(fcpu[round] / pcpu[round]);
+        }
+        std::printf("%8d  %10.1f %10.1f %10.1f %7.3f %7.3f  %10.3f %10.3f %10.3f %7.3f %7.3f\n", n, Median(efps),
+                    Median(pfps), Median(ffps), Median(efRatio), Median(ffRatio), Median(ecpu), Median(pcpu),
+                    Median(fcpu), Median(ecRatio), Median(fcRatio));
         std::fflush(stdout);
     }
     graphics.Destroy();
