@@ -10,6 +10,10 @@ int main() {
     // back to the system when freed. Without a fixed threshold the allocator raises it after
     // the first such block is freed, and the later ones stay in the heap as unused pages.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    // A fixed mapping threshold also fixes the trim threshold at 128 KiB, and the blocks that
+    // the renderer takes and frees again at every frame would then be given back to the
+    // system and faulted in anew (zeroed) at the next: the heap keeps up to 2 MiB free instead.
+    mallopt(M_TRIM_THRESHOLD, 2 * 1024 * 1024);
     static char commandLine[] = "";
     int result = WinMain(GetModuleHandleA(nullptr), nullptr, commandLine, SW_SHOWDEFAULT);
     Win32_Exit();
