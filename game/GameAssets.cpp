@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/app/Engine.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/toolkit/Font.h"
 #include "engine/toolkit/Sprite.h"
@@ -72,6 +73,9 @@ const char* const singleTextureFiles[] = {
     "data/image/pause.jpg",        "data/image/frame.png", "data/image/mouse.jpg",
 };
 
+const char* const fontFiles[] = {"data/font/usr.fnt", "data/font/best.fnt", "data/font/brush.fnt",
+                                 "data/font/combo.fnt"};
+
 Effect* const effects[] = {&readySound, &ejectSound, &rightSound, &wrongSound, &nopSound};
 const char* const effectFiles[] = {
     "data/sound/ready.wav", "data/sound/eject.wav", "data/sound/right.wav",
@@ -89,7 +93,23 @@ void DeleteFont(Font*& font) {
     font = nullptr;
 }
 
+void FlowerFileName(int index, char (&name)[MAX_PATH]) {
+    std::snprintf(name, sizeof(name), "data/image/flower/flower_%d.png", index + 1);
+}
+
 }  // namespace
+
+void DecodeGameAssetsAhead() {
+    // In the order they are loaded.
+    Font::DecodeAhead(HudFontFile);
+    for (const char* file : singleTextureFiles) Graphics::DecodeAhead(resourceLoader, file);
+    char name[MAX_PATH];
+    for (int i = 0; i < 5; ++i) {
+        FlowerFileName(i, name);
+        Graphics::DecodeAhead(resourceLoader, name);
+    }
+    for (const char* file : fontFiles) Font::DecodeAhead(file);
+}
 
 void LoadGameAssets() {
     for (size_t i = 0; i < sizeof(singleTextures) / sizeof(singleTextures[0]); ++i) {
@@ -97,20 +117,20 @@ void LoadGameAssets() {
     }
     char name[MAX_PATH];
     for (int i = 0; i < 5; ++i) {
-        std::snprintf(name, sizeof(name), "data/image/flower/flower_%d.png", i + 1);
+        FlowerFileName(i, name);
         flowerTextures[i] = graphics->LoadTexture(name, 0, false);
     }
     for (size_t i = 0; i < sizeof(effects) / sizeof(effects[0]); ++i) {
         *effects[i] = Audio::LoadEffect(effectFiles[i], 0);
     }
 
-    usrFont = MakeFont("data/font/usr.fnt");
+    usrFont = MakeFont(fontFiles[0]);
     usrFont->SetTint(0xFFFFD7EA);
-    bestFont = MakeFont("data/font/best.fnt");
+    bestFont = MakeFont(fontFiles[1]);
     bestFont->SetTint(0xFF8A6C6C);
-    brushFont = MakeFont("data/font/brush.fnt");
+    brushFont = MakeFont(fontFiles[2]);
     brushFont->SetTint(0xFF000000);
-    comboFont = MakeFont("data/font/combo.fnt");
+    comboFont = MakeFont(fontFiles[3]);
     comboFont->SetScale(1.3f);
 
     for (int row = 0; row < KanaTable::Rows; ++row) {

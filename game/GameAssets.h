@@ -57,6 +57,12 @@ extern Font* bestFont;
 extern Font* brushFont;
 extern Font* comboFont;
 
+// The font of the frame rate line, which the entry makes before LoadGameAssets.
+constexpr const char* HudFontFile = "data\\font\\Arial_12.fnt";
+
+// Hands the pictures of the HUD font and of LoadGameAssets to a worker thread to decode, before
+// the window and the device are made.
+void DecodeGameAssetsAhead();
 // Needs the App initiated (app and graphics set). Calling it again without FreeGameAssets
 // leaks the first set.
 void LoadGameAssets();

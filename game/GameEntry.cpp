@@ -73,6 +73,7 @@ int RunGame() {
         return 1;
     }
 
+    DecodeGameAssetsAhead();
     app = new App();
     app->SetTitle(GameTitle);
     app->SetFrameRate(FrameRate);
@@ -102,7 +103,7 @@ int RunGame() {
     screenTarget = graphics->CreateTarget(ScreenWidth, ScreenHeight);
     screenSprite = new Sprite(app, graphics->TargetTexture(screenTarget), 0.0f, 0.0f, static_cast<float>(ScreenWidth),
                               static_cast<float>(ScreenHeight));
-    hudFont = new Font(app, "data\\font\\Arial_12.fnt", false);
+    hudFont = new Font(app, HudFontFile, false);
 
     LoadGameAssets();
     director.RequestScene(SceneSplash, TransitionFade, 0.6f);

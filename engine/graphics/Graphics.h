@@ -44,6 +44,10 @@ public:
     // size 0: name is a loader resource name; else name points to size bytes of image data that
     // the caller keeps owning. Null on failure.
     Texture LoadTexture(const char* name, uint32_t size, bool mipmap);
+    // Starts decoding the picture of a loader resource on a worker thread, so that a later
+    // LoadTexture of it finds its pixels decoded: a program calls it for its first pictures
+    // before making its window and device. A name the loader cannot read is left alone.
+    static void DecodeAhead(ResourceLoader* loader, const char* name);
     void FreeTexture(Texture texture);
     // imageSize: the source image's size rather than the texture's. 0 when unknown.
     int32_t TextureWidth(Texture texture, bool imageSize);

@@ -44,6 +44,15 @@ Texture Graphics::LoadTexture(const char* name, uint32_t size, bool mipmap) {
     return texture;
 }
 
+void Graphics::DecodeAhead(ResourceLoader* loader, const char* name) {
+    if (!loader || !name) return;
+    uint32_t size = 0;
+    void* data = loader->Load(name, &size);
+    if (!data) return;
+    D3DX8_DecodeAhead(data, size);
+    ResourceLoader::Free(data);
+}
+
 void Graphics::FreeTexture(Texture texture) {
     for (TextureRecord** link = &textures; *link; link = &(*link)->next) {
         if ((*link)->texture == texture) {

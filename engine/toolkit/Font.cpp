@@ -174,6 +174,26 @@ bool Font::ParseCharLine(const char* line, CharLine* out) {
     return true;
 }
 
+void Font::DecodeAhead(const char* fileName) {
+    if (resourceLoader == nullptr || fileName == nullptr) return;
+    uint32_t size = 0;
+    void* data = resourceLoader->Load(fileName, &size);
+    if (data == nullptr) return;
+    std::vector<char> text(static_cast<const char*>(data), static_cast<const char*>(data) + size);
+    text.push_back('\0');
+    ResourceLoader::Free(data);
+    const char* cursor = text.data();
+    char line[LineCapacity];
+    if (!ReadLine(&cursor, line, sizeof line) || std::strcmp(line, FontTag) != 0) return;
+    while (ReadLine(&cursor, line, sizeof line)) {
+        char name[LineCapacity];
+        char path[PathCapacity];
+        if (std::strncmp(line, "Bitmap", 6) == 0 && ParseBitmapLine(line, name, sizeof name) &&
+            LetterTexturePath(fileName, name, path, sizeof path))
+            Graphics::DecodeAhead(resourceLoader, path);
+    }
+}
+
 void Font::ReadDescription(const char* data, size_t size, const char* fileName, bool mipmap) {
     if (data == nullptr) return;
     // The reader walks a NUL-terminated copy; a NUL inside the data ends the text there.

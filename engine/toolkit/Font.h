@@ -20,6 +20,9 @@ class Font {
 public:
     // A file that cannot be read or does not start with the tag line gives a font without letters.
     Font(App* app, const char* fileName, bool mipmap);
+    // Hands the letter pictures that the font file names to Graphics::DecodeAhead, so that a
+    // Font made later from the file finds them decoded. Reads through the engine's loader.
+    static void DecodeAhead(const char* fileName);
     ~Font();
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;

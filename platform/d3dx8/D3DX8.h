@@ -57,6 +57,12 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8* device, const void
                                             DWORD filter, DWORD mipFilter, D3DCOLOR colorKey, D3DXIMAGE_INFO* srcInfo,
                                             PALETTEENTRY* palette, IDirect3DTexture8** texture);
 
+// Beyond D3DX: starts decoding a picture file's bytes (copied) on a worker thread, so that a
+// later D3DXCreateTextureFromFileInMemoryEx of the same bytes finds its pixels decoded, or
+// waits for them, instead of decoding them itself. Used while the program is still making its
+// window and device. DDS files need no decoding and are left alone.
+void D3DX8_DecodeAhead(const void* srcData, UINT srcDataSize);
+
 // A texture of at least the given size (rounded up to powers of two); levels 0 is the full chain.
 HRESULT D3DXCreateTexture(IDirect3DDevice8* device, UINT width, UINT height, UINT mipLevels, DWORD usage,
                           D3DFORMAT format, D3DPOOL pool, IDirect3DTexture8** texture);

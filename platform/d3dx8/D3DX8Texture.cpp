@@ -2,9 +2,14 @@
 // image formats are decoded by stb_image; DDS files are read here, and keep their own pixel
 // format unless 32-bit ARGB is asked for.
 #include <algorithm>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/d3d8/D3D8Links.h"
@@ -366,7 +371,135 @@ UINT ChainLength(uint32_t w, uint32_t h) {
     return n;
 }
 
+// Decodes a picture file other than DDS into 32-bit ARGB pixels and fills in its size and
+// format. The size comes from the header alone; nothing is decoded unless the picture fits and
+// the file has the data to fill it. Touches nothing but its arguments, so it may run on any
+// thread.
+HRESULT DecodePicture(const uint8_t* data, size_t size, D3DXIMAGE_INFO* info, std::vector<uint32_t>* argb) {
+    int w = 0, h = 0, channels = 0;
+    size_t entropyBytes = 0;
+    D3DXIMAGE_FILEFORMAT fileFormat = FileFormat(data, size);
+    if (fileFormat == D3DXIFF_JPG && !JpegTablesSane(data, size, &entropyBytes)) return D3DXERR_INVALIDDATA;
+    if (!stbi_info_from_memory(data, (int)size, &w, &h, &channels) || w <= 0 || h <= 0 || (uint32_t)w > MaxImageSize ||
+        (uint32_t)h > MaxImageSize || !DataCanFill(fileFormat, data, size, (uint32_t)w, (uint32_t)h))
+        return D3DXERR_INVALIDDATA;
+    stbi_uc* pixels = stbi_load_from_memory(data, (int)size, &w, &h, &channels, 4);
+    if (!pixels) return D3DXERR_INVALIDDATA;
+    info->Width = (UINT)w;
+    info->Height = (UINT)h;
+    info->Format = (channels == 2 || channels == 4) ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
+    argb->resize((size_t)w * h);
+    for (size_t i = 0; i < argb->size(); i++) {
+        const stbi_uc* p = pixels + 4 * i;
+        (*argb)[i] = ((uint32_t)p[3] << 24) | ((uint32_t)p[0] << 16) | ((uint32_t)p[1] << 8) | p[2];
+    }
+    stbi_image_free(pixels);
+    return D3D_OK;
+}
+
+// The pictures handed to D3DX8_DecodeAhead, decoded in turn by one worker thread (one is
+// enough to keep ahead of a program that is still making its window, and leaves the other
+// cores to it). A picture is matched by its bytes; one the worker has not reached yet is
+// decoded by the thread that asks for it.
+class AheadDecoder {
+public:
+    ~AheadDecoder() {
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            stopping = true;
+            jobs.clear();
+        }
+        changed.notify_all();
+        if (worker.joinable()) worker.join();
+    }
+
+    void Add(const uint8_t* data, size_t size) {
+        auto job = std::make_shared<Job>();
+        job->bytes.assign(data, data + size);
+        std::lock_guard<std::mutex> hold(lock);
+        if (stopping) return;
+        jobs.push_back(std::move(job));
+        if (!worker.joinable()) worker = std::thread([this] { Run(); });
+        changed.notify_all();
+    }
+
+    // S_FALSE when the bytes were not handed over or their decoding has not started.
+    HRESULT Take(const uint8_t* data, size_t size, D3DXIMAGE_INFO* info, std::vector<uint32_t>* argb) {
+        std::unique_lock<std::mutex> hold(lock);
+        for (auto it = jobs.begin(); it != jobs.end(); ++it) {
+            std::shared_ptr<Job> job = *it;
+            if (job->bytes.size() != size || std::memcmp(job->bytes.data(), data, size) != 0) continue;
+            jobs.erase(it);
+            if (!job->started) return S_FALSE;
+            changed.wait(hold, [&] { return job->done; });
+            info->Width = job->info.Width;
+            info->Height = job->info.Height;
+            info->Format = job->info.Format;
+            *argb = std::move(job->argb);
+            return job->result;
+        }
+        return S_FALSE;
+    }
+
+private:
+    struct Job {
+        std::vector<uint8_t> bytes;
+        bool started = false;
+        bool done = false;
+        HRESULT result = E_FAIL;
+        D3DXIMAGE_INFO info = D3DXIMAGE_INFO();
+        std::vector<uint32_t> argb;
+    };
+
+    void Run() {
+        std::unique_lock<std::mutex> hold(lock);
+        for (;;) {
+            // The oldest not yet started: pictures are decoded in the order they were handed over.
+            std::shared_ptr<Job> next;
+            changed.wait(hold, [&] {
+                for (const std::shared_ptr<Job>& job : jobs)
+                    if (!job->started) {
+                        next = job;
+                        break;
+                    }
+                return stopping || next;
+            });
+            if (stopping) return;
+            next->started = true;
+            hold.unlock();
+            HRESULT result = DecodePicture(next->bytes.data(), next->bytes.size(), &next->info, &next->argb);
+            hold.lock();
+            next->result = result;
+            next->done = true;
+            changed.notify_all();
+        }
+    }
+
+    std::mutex lock;
+    std::condition_variable changed;
+    std::deque<std::shared_ptr<Job>> jobs;
+    std::thread worker;
+    bool stopping = false;
+};
+
+AheadDecoder& Ahead() {
+    static AheadDecoder decoder;
+    return decoder;
+}
+
+HRESULT TakeDecodedAhead(const uint8_t* data, size_t size, D3DXIMAGE_INFO* info, std::vector<uint32_t>* argb) {
+    return Ahead().Take(data, size, info, argb);
+}
+
 }  // namespace
+
+void D3DX8_DecodeAhead(const void* srcData, UINT srcDataSize) {
+    const uint8_t* data = static_cast<const uint8_t*>(srcData);
+    if (!data || srcDataSize == 0 || srcDataSize > 0x7fffffffu) return;
+    D3DXIMAGE_FILEFORMAT fileFormat = FileFormat(data, srcDataSize);
+    if (fileFormat == D3DXIFF_DDS) return;
+    Ahead().Add(data, srcDataSize);
+}
 
 HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8* device, const void* srcData, UINT srcDataSize, UINT width,
                                             UINT height, UINT mipLevels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
@@ -401,27 +534,9 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8* device, const void
                                argb.data(), dds.width);
         }
     } else {
-        // The size comes from the header alone; nothing is decoded unless the picture fits and
-        // the file has the data to fill it.
-        int w = 0, h = 0, channels = 0;
-        size_t entropyBytes = 0;
-        if (info.ImageFileFormat == D3DXIFF_JPG && !JpegTablesSane(data, srcDataSize, &entropyBytes))
-            return D3DXERR_INVALIDDATA;
-        if (!stbi_info_from_memory(data, (int)srcDataSize, &w, &h, &channels) || w <= 0 || h <= 0 ||
-            (uint32_t)w > MaxImageSize || (uint32_t)h > MaxImageSize ||
-            !DataCanFill(info.ImageFileFormat, data, srcDataSize, (uint32_t)w, (uint32_t)h))
-            return D3DXERR_INVALIDDATA;
-        stbi_uc* pixels = stbi_load_from_memory(data, (int)srcDataSize, &w, &h, &channels, 4);
-        if (!pixels) return D3DXERR_INVALIDDATA;
-        info.Width = (UINT)w;
-        info.Height = (UINT)h;
-        info.Format = (channels == 2 || channels == 4) ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
-        argb.resize((size_t)w * h);
-        for (size_t i = 0; i < argb.size(); i++) {
-            const stbi_uc* p = pixels + 4 * i;
-            argb[i] = ((uint32_t)p[3] << 24) | ((uint32_t)p[0] << 16) | ((uint32_t)p[1] << 8) | p[2];
-        }
-        stbi_image_free(pixels);
+        HRESULT decoded = TakeDecodedAhead(data, srcDataSize, &info, &argb);
+        if (decoded == S_FALSE) decoded = DecodePicture(data, srcDataSize, &info, &argb);
+        if (FAILED(decoded)) return decoded;
         if (format == D3DFMT_UNKNOWN) format = D3DFMT_A8R8G8B8;
     }
     if (colorKey != 0)

@@ -379,4 +379,57 @@ TEST_F(TextureTest, ResourceNamesReadThroughTheLoader) {
     rmdir(folder);
 }
 
+TEST_F(TextureTest, PicturesDecodedAheadLoadAsTheyWouldHaveLoaded) {
+    char folder[] = "/tmp/graphics_test_XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    // Left half opaque red, right half half-transparent blue; and the same file cut short.
+    std::vector<uint32_t> image(20 * 10);
+    for (int i = 0; i < 200; i++) image[i] = i % 20 < 10 ? 0xffff0000 : 0x800000ff;
+    std::vector<uint8_t> png = EncodeImage("png", 20, 10, image);
+    std::vector<uint8_t> cut(png.begin(), png.begin() + (long)png.size() / 2);
+    auto write = [&](const char* name, const std::vector<uint8_t>& bytes) {
+        FILE* f = std::fopen((std::string(folder) + "/" + name).c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    };
+    write("pic.png", png);
+    write("cut.png", cut);
+    ResourceLoader folderLoader((std::string(folder) + "/").c_str());
+
+    // Handed over twice, loaded twice: each load takes one decoding. The cut file is refused
+    // as it would be without; a missing one is never handed over.
+    Graphics::DecodeAhead(&folderLoader, "pic.png");
+    Graphics::DecodeAhead(&folderLoader, "cut.png");
+    Graphics::DecodeAhead(&folderLoader, "pic.png");
+    Graphics::DecodeAhead(&folderLoader, "missing.png");
+    graphics->loader = &folderLoader;
+    Texture first = graphics->LoadTexture("pic.png", 0, false);
+    EXPECT_EQ(graphics->LoadTexture("cut.png", 0, false), nullptr);
+    Texture second = graphics->LoadTexture("pic.png", 0, false);
+    graphics->loader = loader;
+    Texture plain = LoadBytes(graphics, png);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(graphics->TextureWidth(first, true), 20);
+    EXPECT_EQ(graphics->TextureHeight(second, true), 10);
+
+    std::vector<Quad> quads;
+    int row = 0;
+    for (Texture tex : {first, second, plain}) {
+        quads.push_back(MakeQuad(0, (float)row, 20, (float)row + 10, 0.5f, 0xffffffff, tex, AlphaBlend, 0, 0,
+                                 20.0f / 32, 10.0f / 16));
+        row += 16;
+    }
+    DrawFrame(quads, 0xff000000);
+    std::vector<uint32_t> pixels = ReadBackBuffer();
+    for (int y : {5, 21, 37}) {
+        EXPECT_EQ(Hex(Pixel(pixels, 3, y)), Hex(0xffff0000)) << "row " << y;
+        EXPECT_TRUE(Near(Pixel(pixels, 16, y), 0xff000080, 2)) << "row " << y << ": " << Hex(Pixel(pixels, 16, y));
+    }
+    for (const char* name : {"pic.png", "cut.png"}) std::remove((std::string(folder) + "/" + name).c_str());
+    rmdir(folder);
+}
+
 }  // namespace
