@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "engine/graphics/Graphics.h"
@@ -246,10 +247,14 @@ double Median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The quad counts to measure: the arguments, or 1 000, 10 000 and 50 000.
+    // The quad counts to measure: the arguments, or 1 000, 10 000 and 50 000. --renderbuffer
+    // keeps the engine's back buffer in a renderbuffer blitted at each Present, as on drivers
+    // that do not keep the window's pixels through a swap.
     std::vector<int> counts;
-    for (int i = 1; i < argc; i++)
+    for (int i = 1; i < argc; i++) {
+        if (std::strcmp(argv[i], "--renderbuffer") == 0) D3D8_UseWindowFramebuffer(false);
         if (std::atoi(argv[i]) > 0) counts.push_back(std::atoi(argv[i]));
+    }
     if (counts.empty()) counts = {1000, 10000, 50000};
     // A soft round dot: texels with alpha, 0xAARRGGBB.
     std::vector<uint32_t> texels(32 * 32);

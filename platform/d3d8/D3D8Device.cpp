@@ -331,6 +331,8 @@ void DeviceGL::AttachTarget() {
     if (!MakeCurrent()) return;
     viewportDirty = true;
     pipelineDirty = true;
+    // Whether depth is rounded follows the target: the program is chosen again.
+    shaderStateDirty = true;
     // The window's framebuffer has its own depth buffer, which stands for the automatic one
     // only: another depth surface behind the back buffer, or the automatic one behind another
     // target, takes the back buffer into the renderbuffer.
@@ -407,11 +409,6 @@ void DeviceGL::ApplyDrawState() {
     if (alphaRef != alphaRefSent) {
         glUniform1f(program->uAlphaRef, alphaRef);
         alphaRefSent = alphaRef;
-    }
-    float depthSteps = RoundsDepth() ? 65535.0f : 0.0f;
-    if (depthSteps != depthStepsSent) {
-        glUniform1f(program->uDepthSteps, depthSteps);
-        depthStepsSent = depthSteps;
     }
     if (pipelineDirty) {
         bool blend = renderStates[D3DRS_ALPHABLENDENABLE] != FALSE;

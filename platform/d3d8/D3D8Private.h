@@ -175,14 +175,12 @@ public:
         GLuint name;
         GLint uMatrix;
         GLint uAlphaRef;
-        GLint uDepthSteps;
     };
     std::vector<Program> programs;
     Program* program = nullptr;  // in use; null until the first draw
     GLuint vertexArray = 0;
     GLuint whiteTexture = 0;
     float alphaRefSent = -1.0f;
-    float depthStepsSent = -1.0f;
 
     // Shadows of OpenGL state, so that each draw sets only what changed.
     bool matrixDirty = true;

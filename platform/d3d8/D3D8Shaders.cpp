@@ -1,30 +1,31 @@
-// The generated shaders of the fixed-function stand-in: one vertex shader, and a pixel shader
-// specialised for each combination of texture-stage operations and alpha test, compiled and
-// linked the first time that combination is drawn.
+// The generated shaders of the fixed-function stand-in: a vertex shader, with or without
+// depth rounding, and a pixel shader specialised for each combination of texture-stage
+// operations and alpha test, compiled and linked the first time that combination is drawn.
 #include <string>
 
 #include "platform/d3d8/D3D8Private.h"
 
 namespace {
 
-const char* VertexShaderSource = R"(#version 330 core
+// Specialised by ROUND_DEPTH (0 or 1) put in front of it.
+const char* VertexShaderSource = R"(
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec4 colour;
 layout(location = 2) in vec2 uv;
 // world x view x projection x the step from Direct3D's clip space to OpenGL's, rows uploaded
 // as columns.
 uniform mat4 transform;
-// Above 0 when a 16-bit depth buffer is stood in for by a deeper one: depth within 0..1 is
-// rounded to that many steps, so that what a 16-bit buffer holds as one value compares as one.
-uniform float depthSteps;
 out vec4 vertexColour;
 out vec2 vertexUv;
 void main() {
     vec4 p = transform * vec4(position, 1.0);
-    if (depthSteps > 0.0 && p.w != 0.0) {
-        float z = p.z / p.w * 0.5 + 0.5;
-        if (z >= 0.0 && z <= 1.0) p.z = (floor(z * depthSteps + 0.5) / depthSteps * 2.0 - 1.0) * p.w;
-    }
+#if ROUND_DEPTH
+    // A 16-bit depth buffer stood in for by a deeper one: depth within 0..1 is rounded to 16
+    // bits, so that what a 16-bit buffer holds as one value compares as one. Depth outside it
+    // (or w = 0, which gives no number) is left to be clipped as it is.
+    float z = p.z / p.w * 0.5 + 0.5;
+    if (z >= 0.0 && z <= 1.0) p.z = (floor(z * 65535.0 + 0.5) / 65535.0 * 2.0 - 1.0) * p.w;
+#endif
     gl_Position = p;
     vertexColour = colour;
     vertexUv = uv;
@@ -71,8 +72,9 @@ void main() {
 
 GLuint CompileProgram(const std::string& definitions) {
     GLuint program = glCreateProgram();
+    std::string vertex = "#version 330 core\n" + definitions + VertexShaderSource;
     std::string fragment = "#version 330 core\n" + definitions + FragmentShaderSource;
-    const char* sources[2] = {VertexShaderSource, fragment.c_str()};
+    const char* sources[2] = {vertex.c_str(), fragment.c_str()};
     GLenum kinds[2] = {GL_VERTEX_SHADER, GL_FRAGMENT_SHADER};
     for (int i = 0; i < 2; i++) {
         GLuint shader = glCreateShader(kinds[i]);
@@ -104,13 +106,14 @@ bool DeviceGL::UseProgram() {
     if (!shaderStateDirty) return program != nullptr;
     shaderStateDirty = false;
     DWORD alphaFunc = renderStates[D3DRS_ALPHATESTENABLE] ? renderStates[D3DRS_ALPHAFUNC] & 15 : 0;
-    DWORD parts[7] = {stageStates[D3DTSS_COLOROP] & 15,
+    DWORD parts[8] = {stageStates[D3DTSS_COLOROP] & 15,
                       stageStates[D3DTSS_COLORARG1] & 15,
                       stageStates[D3DTSS_COLORARG2] & 15,
                       stageStates[D3DTSS_ALPHAOP] & 15,
                       stageStates[D3DTSS_ALPHAARG1] & 15,
                       stageStates[D3DTSS_ALPHAARG2] & 15,
-                      alphaFunc};
+                      alphaFunc,
+                      RoundsDepth() ? 1u : 0u};
     uint64_t key = 0;
     for (DWORD part : parts) key = key << 4 | part;
     if (program && program->key == key) return true;
@@ -118,10 +121,10 @@ bool DeviceGL::UseProgram() {
     for (Program& p : programs)
         if (p.key == key) found = &p;
     if (!found) {
-        const char* names[7] = {"COLOUR_OP",  "COLOUR_ARG1", "COLOUR_ARG2", "ALPHA_OP",
-                                "ALPHA_ARG1", "ALPHA_ARG2",  "ALPHA_FUNC"};
+        const char* names[8] = {"COLOUR_OP",  "COLOUR_ARG1", "COLOUR_ARG2", "ALPHA_OP",
+                                "ALPHA_ARG1", "ALPHA_ARG2",  "ALPHA_FUNC",  "ROUND_DEPTH"};
         std::string definitions;
-        for (int i = 0; i < 7; i++)
+        for (int i = 0; i < 8; i++)
             definitions += std::string("#define ") + names[i] + " " + std::to_string(parts[i]) + "\n";
         GLuint name = CompileProgram(definitions);
         if (!name) return false;
@@ -129,8 +132,8 @@ bool DeviceGL::UseProgram() {
         glUniform1i(glGetUniformLocation(name, "image"), 0);
         // Growing the list moves its elements: the program in use is found again by its key.
         uint64_t inUse = program ? program->key : ~0ull;
-        programs.push_back(Program{key, name, glGetUniformLocation(name, "transform"),
-                                   glGetUniformLocation(name, "alphaRef"), glGetUniformLocation(name, "depthSteps")});
+        programs.push_back(
+            Program{key, name, glGetUniformLocation(name, "transform"), glGetUniformLocation(name, "alphaRef")});
         program = nullptr;
         for (Program& p : programs)
             if (p.key == inUse) program = &p;
@@ -142,6 +145,5 @@ bool DeviceGL::UseProgram() {
     matrixDirty = true;
     viewportDirty = true;
     alphaRefSent = -1.0f;
-    depthStepsSent = -1.0f;
     return true;
 }
