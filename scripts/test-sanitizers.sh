@@ -23,8 +23,13 @@ jobs=$(nproc); [ "$jobs" -gt 8 ] && jobs=8
 # at exit ("Tracer caught signal 11"), after the test has passed: a failed test gets one more run.
 # A real report fails both runs.
 retry=(--repeat until-pass:2)
-if [ -n "${DISPLAY:-}" ]; then
-  ctest --output-on-failure --parallel "$jobs" "${retry[@]}"
-else
-  xvfb-run -a -s "-screen 0 1024x768x24" ctest --output-on-failure --parallel "$jobs" "${retry[@]}"
-fi
+# In one test the tracer faults that way in most runs (on the main thread, before it reaches the
+# thread's stack), whichever way the device presents: that test runs without the leak check
+# (AddressSanitizer and UndefinedBehaviorSanitizer still watch it); every other test runs with it.
+tracerFaults='^Transitions\.DoorsDrawnMirroredAtTheirPosition$'
+run() {
+  if [ -n "${DISPLAY:-}" ]; then "$@"; else xvfb-run -a -s "-screen 0 1024x768x24" "$@"; fi
+}
+run ctest --output-on-failure --parallel "$jobs" "${retry[@]}" -E "$tracerFaults"
+ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" run ctest --output-on-failure "${retry[@]}" -R "$tracerFaults"
+
