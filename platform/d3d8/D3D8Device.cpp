@@ -211,17 +211,37 @@ void DeviceGL::InspectWindowFramebuffer() {
         keepsPixels && depthType != GL_NONE && windowDepthBits >= 16 && red == 8 && green == 8 && blue == 8;
 }
 
+void DeviceGL::SizeSwapRenderbuffers(bool full) {
+    GLsizei w = full ? (GLsizei)backBuffer.width : 0, h = full ? (GLsizei)backBuffer.height : 0;
+    glBindRenderbuffer(GL_RENDERBUFFER, backBuffer.renderbuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    if (autoDepth.renderbuffer) {
+        glBindRenderbuffer(GL_RENDERBUFFER, autoDepth.renderbuffer);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, w, h);
+    }
+}
+
 void DeviceGL::LeaveWindowFramebuffer() {
     if (!windowFramebuffer) return;
     windowFramebuffer = false;
     if (!MakeCurrent()) return;
-    // The window's framebuffer has its bottom row first; the renderbuffer its top row.
+    SizeSwapRenderbuffers(true);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, drawFramebuffer);
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, backBuffer.renderbuffer);
+    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, autoDepth.renderbuffer);
+    // The depth buffer starts cleared, as a new one does; the colour is the window's picture,
+    // whose bottom row comes first where the renderbuffer has its top row.
+    if (autoDepth.renderbuffer) {
+        glClearDepth(1.0);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glDepthMask(depthWrites ? GL_TRUE : GL_FALSE);
+    }
     GLint w = (GLint)backBuffer.width, h = (GLint)backBuffer.height;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, readFramebuffer);
     glBlitFramebuffer(0, 0, w, h, 0, h, w, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, drawFramebuffer);
 }
 
 bool DeviceGL::CreateSwapBuffers() {
@@ -271,6 +291,8 @@ bool DeviceGL::CreateSwapBuffers() {
         windowFramebuffer = true;
         AttachTarget();
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        // The renderbuffers keep no storage while the window holds the picture.
+        SizeSwapRenderbuffers(false);
     }
     glDepthMask(depthWrites ? GL_TRUE : GL_FALSE);
     D3D8_CHECK_GL();

@@ -139,7 +139,8 @@ public:
     // least 16 bits) and a driver known to keep its pixels through a swap, as a windowed
     // Present's copy does; and a windowed device whose window is the back buffer's size.
     // Otherwise, and from the first Present that must scale the picture until the next Reset,
-    // the back buffer is the renderbuffer above, blitted to the window at each Present.
+    // the back buffer is the renderbuffer above, blitted to the window at each Present; while
+    // it is not, the renderbuffers keep no storage.
     bool windowFramebufferUsable = false;
     bool windowFramebuffer = false;  // the back buffer is the window's framebuffer now
     GLint windowDepthBits = 0;
@@ -224,6 +225,9 @@ public:
     // Moves the back buffer from the window's framebuffer into the renderbuffer, its colour
     // copied, for the rest of the device's life until Reset.
     void LeaveWindowFramebuffer();
+    // Gives the back buffer's renderbuffer and the automatic depth buffer their storage, or
+    // none (full false) while the window's framebuffer stands in for them.
+    void SizeSwapRenderbuffers(bool full);
     void DestroySwapBuffers();
     void SetDefaultStates();
     bool UseProgram();
