@@ -11,8 +11,6 @@
 // MsgWaitForMultipleObjects) and once with a plain poll.
 //
 //   xvfb-run -a -s "-screen 0 1024x768x24" ./bench_frame_pacing [seconds]
-#include <spawn.h>
-#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -28,6 +26,7 @@
 #include "engine/app/App.h"
 #include "engine/app/Engine.h"
 #include "engine/graphics/Graphics.h"
+#include "tests/support/Command.h"
 
 namespace {
 
@@ -65,32 +64,10 @@ double ThreadSeconds() {
     return t.tv_sec + t.tv_nsec * 1e-9;
 }
 
-extern "C" char** environ;
-
 // Runs a command, returns its output; the exit time in counter ticks goes to exitedAt.
 std::string Run(std::vector<std::string> args, int64_t* exitedAt = nullptr) {
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(&a[0]);
-    argv.push_back(nullptr);
-    int out[2];
-    if (pipe(out) != 0) return "";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    pid_t pid;
-    int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    std::string text;
-    if (rc == 0) {
-        char buffer[256];
-        ssize_t n;
-        while ((n = read(out[0], buffer, sizeof buffer)) > 0) text.append(buffer, n);
-        waitpid(pid, nullptr, 0);
-        if (exitedAt) *exitedAt = Now();
-    }
-    close(out[0]);
+    std::string text = testsupport::RunCapturing(std::move(args));
+    if (exitedAt) *exitedAt = Now();
     return text;
 }
 
