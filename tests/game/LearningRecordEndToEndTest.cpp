@@ -16,13 +16,11 @@
 #include "game/PracticeSetupScene.h"
 #include "tests/support/EndToEnd.h"
 #include "tests/support/GameWindow.h"
-#include "tests/support/TempFolder.h"
 
 namespace {
 
 using testsupport::ChooseFlower;
 using testsupport::Now;
-using testsupport::OnPath;
 using testsupport::Pause;
 using testsupport::ProbeFlower;
 
@@ -75,43 +73,7 @@ int Choose(const ProbeState& s, bool right, int lead, int* aimX, int* aimY) {
     return ChooseFlower(s.flowers, s.target, right, lead, aimX, aimY);
 }
 
-class RecordEndToEnd : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!OnPath("xdotool") || !OnPath("Xvfb")) GTEST_SKIP() << "xdotool or Xvfb is missing";
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display) GTEST_SKIP() << "no DISPLAY";
-        ASSERT_FALSE(folder.path.empty());
-        game.dir = folder.path;
-        game.probeFile = game.dir + "/probe.txt";
-        game.display = game.StartServer();
-        ASSERT_FALSE(game.display.empty());
-    }
-
-    void TearDown() override { game.Stop(); }
-
-    void StartGame() { ASSERT_TRUE(game.StartGame()) << testsupport::ProgramFolder() << "/vorelin_probe"; }
-
-    ProbeState Probe() {
-        ProbeState s = ReadProbe(game.probeFile);
-        if (s.valid) last = s;
-        return last;
-    }
-
-    // Waits for the scene to be updated; presses key now and then while the program has not
-    // moved on.
-    bool ReachScene(int scene, const char* key, int fromScene, double seconds) {
-        auto scenes = [this] {
-            ProbeState s = Probe();
-            return testsupport::EndToEndGame::Scene{s.scene, s.updates};
-        };
-        return game.ReachScene(scenes, scene, key, fromScene, seconds);
-    }
-
-    testsupport::TempFolder folder;  // removed with its files when the test ends
-    testsupport::EndToEndGame game;
-    ProbeState last;
-};
+using RecordEndToEnd = testsupport::ProbeGameTest<ProbeState, ReadProbe>;
 
 int CountIn(const gametest::Bitmap& frame, int x1, int y1, int x2, int y2, bool (*test)(uint32_t)) {
     int count = 0;

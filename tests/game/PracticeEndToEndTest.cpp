@@ -17,13 +17,11 @@
 #include "game/PracticeSettings.h"
 #include "tests/support/EndToEnd.h"
 #include "tests/support/GameWindow.h"
-#include "tests/support/TempFolder.h"
 
 namespace {
 
 using testsupport::ChooseFlower;
 using testsupport::Now;
-using testsupport::OnPath;
 using testsupport::Pause;
 using testsupport::ProbeFlower;
 
@@ -73,43 +71,7 @@ int Choose(const ProbeState& s, bool right, int lead, int* aimX, int* aimY) {
     return ChooseFlower(s.flowers, s.target, right, lead, aimX, aimY);
 }
 
-class PracticeEndToEnd : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!OnPath("xdotool") || !OnPath("Xvfb")) GTEST_SKIP() << "xdotool or Xvfb is missing";
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display) GTEST_SKIP() << "no DISPLAY";
-        ASSERT_FALSE(folder.path.empty());
-        game.dir = folder.path;
-        game.probeFile = game.dir + "/probe.txt";
-        game.display = game.StartServer();
-        ASSERT_FALSE(game.display.empty());
-    }
-
-    void TearDown() override { game.Stop(); }
-
-    void StartGame() { ASSERT_TRUE(game.StartGame()) << testsupport::ProgramFolder() << "/vorelin_probe"; }
-
-    ProbeState Probe() {
-        ProbeState s = ReadProbe(game.probeFile);
-        if (s.valid) last = s;
-        return last;
-    }
-
-    // Waits for the scene to be updated; presses key now and then while the program has not
-    // moved on.
-    bool ReachScene(int scene, const char* key, int fromScene, double seconds) {
-        auto scenes = [this] {
-            ProbeState s = Probe();
-            return testsupport::EndToEndGame::Scene{s.scene, s.updates};
-        };
-        return game.ReachScene(scenes, scene, key, fromScene, seconds);
-    }
-
-    testsupport::TempFolder folder;  // removed with its files when the test ends
-    testsupport::EndToEndGame game;
-    ProbeState last;
-};
+using PracticeEndToEnd = testsupport::ProbeGameTest<ProbeState, ReadProbe>;
 
 // A pixel of the ring around a marked flower: its cyan, which no flower, glyph or background
 // of the game has.

@@ -5,12 +5,14 @@
 
 #include <sys/types.h>
 
+#include <cstdlib>
 #include <functional>
 #include <istream>
 #include <string>
 #include <vector>
 
 #include "tests/support/GameWindow.h"
+#include "tests/support/TempFolder.h"
 
 namespace testsupport {
 
@@ -96,6 +98,48 @@ private:
 
     std::vector<std::string> taken;
     bool tookSnapshots = false;
+};
+
+// The fixture of an end-to-end test that needs a server of its own: the probe game on it, in a
+// temporary folder, its state file read by Read into a State (with valid, scene and updates);
+// Probe gives the last state that could be read.
+template <typename State, State (*Read)(const std::string&)>
+class ProbeGameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!OnPath("xdotool") || !OnPath("Xvfb")) GTEST_SKIP() << "xdotool or Xvfb is missing";
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) GTEST_SKIP() << "no DISPLAY";
+        ASSERT_FALSE(folder.path.empty());
+        game.dir = folder.path;
+        game.probeFile = game.dir + "/probe.txt";
+        game.display = game.StartServer();
+        ASSERT_FALSE(game.display.empty());
+    }
+
+    void TearDown() override { game.Stop(); }
+
+    void StartGame() { ASSERT_TRUE(game.StartGame()) << ProgramFolder() << "/vorelin_probe"; }
+
+    State Probe() {
+        State s = Read(game.probeFile);
+        if (s.valid) last = s;
+        return last;
+    }
+
+    // Waits for the scene to be updated; presses key now and then while the program has not
+    // moved on.
+    bool ReachScene(int scene, const char* key, int fromScene, double seconds) {
+        auto scenes = [this] {
+            State s = Probe();
+            return EndToEndGame::Scene{s.scene, s.updates};
+        };
+        return game.ReachScene(scenes, scene, key, fromScene, seconds);
+    }
+
+    TempFolder folder;  // removed with its files when the test ends
+    EndToEndGame game;
+    State last;
 };
 
 }  // namespace testsupport
